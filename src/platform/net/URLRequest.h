@@ -1,0 +1,40 @@
+// What to load, and how.
+#pragma once
+
+#include "platform/core/Bytes.h"
+
+#include <string>
+#include <utility>
+
+namespace zorbel::platform {
+
+/// The fields of a form, in their order.
+using URLVariables = std::vector<std::pair<std::string, std::string>>;
+
+/// A relative URL or "app:/" lies in the installed data and "app-storage:/" in storage; neither can lead out of its
+/// folder, and a "?" ends the path. "file:///" reaches only the app's own folders. "http://" and "https://" go to the
+/// network.
+struct URLRequest {
+    enum class Method { Get, Post };
+
+    URLRequest() = default;
+    explicit URLRequest(std::string address) : url(std::move(address)) {}
+
+    /// A POST of form-encoded fields.
+    static URLRequest form(std::string address, const URLVariables& fields);
+    static URLRequest post(std::string address, std::string contentType, Bytes body);
+
+    std::string url;
+    Method method = Method::Get;
+    std::string contentType;
+    Bytes body;
+};
+
+/// Percent-encodes all but letters, digits and "-._~".
+[[nodiscard]] std::string encodeUrlComponent(std::string_view text);
+/// "a=1&b=2".
+[[nodiscard]] std::string encodeForm(const URLVariables& fields);
+/// Whether the URL begins with "http://" or "https://".
+[[nodiscard]] bool isNetworkUrl(std::string_view url);
+
+} // namespace zorbel::platform

@@ -1,0 +1,79 @@
+// Files and folders, and the few places in which the app has them.
+#pragma once
+
+#include "platform/core/Bytes.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Object.h"
+
+#include <optional>
+#include <string>
+
+namespace zorbel::platform {
+
+/// A file operation has failed. The message names the file and the reason.
+class IOError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class FileAccess { Default, OwnerOnly };
+
+/// Holds a write that runs in the background. Dropping it drops the callback, and the write too unless it has begun.
+using PendingWrite = Ref<Object>;
+/// Takes the reason when the write has failed.
+using WriteCallback = std::function<void(const std::optional<std::string>& error)>;
+
+/// The path of a file or folder, which need not exist. What fails throws an `IOError`.
+/// Every write makes the folders above the file.
+class File {
+public:
+    /// The installed data, "app:/".
+    static File applicationDirectory();
+    /// "app-storage:/".
+    static File applicationStorageDirectory();
+    static File documentsDirectory();
+    /// The app's own "home" folder.
+    static File userDirectory();
+    /// A new, empty file. What a killed run leaves of these is cleared away by a later one.
+    static File createTempFile();
+
+    explicit File(std::string nativePath) : _path(std::move(nativePath)) {}
+
+    /// The file at a relative path below this folder. A path that is absolute or leads outside it is refused.
+    [[nodiscard]] File resolvePath(std::string_view relativePath) const;
+    /// Whether the other is this folder or lies below it.
+    [[nodiscard]] bool contains(const File& other) const;
+    [[nodiscard]] File parent() const;
+
+    [[nodiscard]] const std::string& nativePath() const { return _path; }
+    /// The "file:///" address.
+    [[nodiscard]] std::string url() const;
+
+    [[nodiscard]] bool exists() const;
+    [[nodiscard]] Bytes readBytes() const;
+    [[nodiscard]] std::string readText() const;
+
+    void createDirectory() const;
+    /// Marks this folder as one that backup programs skip.
+    void excludeFromBackup() const;
+    /// A missing file is no error.
+    void deleteFile() const;
+    void moveTo(const File& destination) const;
+
+    /// Replaces the content atomically: whenever the process or the machine dies, the file is the old or the new one.
+    void write(ByteView content, FileAccess access = FileAccess::Default) const;
+    void write(std::string_view text, FileAccess access = FileAccess::Default) const { write(asBytes(text), access); }
+    void append(ByteView content) const;
+
+    /// As `write` and `append`, off the main thread and in the order of the calls. The callback comes from the loop.
+    [[nodiscard]] PendingWrite writeAsync(Bytes content, WriteCallback done) const;
+    /// The file must exist: an append that comes too late does not bring a deleted file back.
+    [[nodiscard]] PendingWrite appendAsync(Bytes content, WriteCallback done) const;
+
+    bool operator==(const File&) const = default;
+
+private:
+    std::string _path;
+};
+
+} // namespace zorbel::platform

@@ -1,0 +1,56 @@
+// Where the app's folders lie, and the one road by which it writes to the disk.
+#pragma once
+
+#include "platform/core/Runtime.h"
+#include "platform/storage/File.h"
+
+namespace zorbel::platform {
+
+/// Install one in the runtime before any `File` is used: `runtime.install(create<FileSystem>(options))`.
+class FileSystem final : public LoopClient {
+public:
+    struct Options {
+        /// The installed data.
+        std::string appFolder;
+        /// Everything that the app writes lies below this one.
+        std::string dataFolder;
+        /// Whether a replaced file is synced to the disk before it takes the old one's place.
+        bool durable = true;
+    };
+
+    /// Asked, on the main thread, before every write. Returning false fails the write as a full disk would.
+    using WriteGate = std::function<bool(const File&)>;
+
+    /// "$XDG_DATA_HOME/<name>", or its default below the user's home.
+    static std::string defaultDataFolder(std::string_view name);
+
+    explicit FileSystem(const Options& options);
+    ~FileSystem() override;
+
+    [[nodiscard]] const File& appFolder() const { return _appFolder; }
+    [[nodiscard]] const File& dataFolder() const { return _dataFolder; }
+
+    void setWriteGate(WriteGate gate) { _gate = std::move(gate); }
+    /// Blocks until the background writes are done. Their callbacks come with the next turn.
+    void waitForWrites();
+
+    void poll() override;
+
+private:
+    friend class File;
+    class Writer;
+    using Work = std::function<void()>;
+
+    void onCreate() override;
+    /// The work itself, or work that fails when the gate is shut.
+    [[nodiscard]] Work gated(const File& file, Work work) const;
+    [[nodiscard]] PendingWrite inBackground(Work work, WriteCallback done);
+
+    File _appFolder;
+    File _dataFolder;
+    bool _durable;
+    WriteGate _gate;
+    std::unique_ptr<Writer> _writer;
+};
+
+} // namespace zorbel::platform
