@@ -8,7 +8,7 @@ from concurrent.futures import ProcessPoolExecutor
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import drawing, movie, xml_source
+from . import drawing, effects, movie, voices, xml_source
 from .files import Fault, write_atomically
 
 STATE_FILE = ".content-state.json"
@@ -39,6 +39,8 @@ class Conversion:
             return movie.pack(self.source)
         if name.endswith(".png.svg"):
             return drawing.render_png(self.source), {self.source}
+        if name.endswith(".sound"):
+            return effects.render(self.source, cache), {self.source}
         if name.endswith(".xml"):
             xml_source.parse(self.source)
         return self.source.read_bytes(), {self.source}
@@ -90,10 +92,24 @@ def _conversions(folder: Path, top: Path) -> dict:
     return jobs
 
 
+def _with_voices(jobs: dict) -> dict:
+    """Puts a language's lines in place of its script and recordings. A finished MP3 file wins."""
+    if voices.SCRIPT_NAME not in jobs:
+        return jobs
+    recordings, others = {}, {}
+    for name, job in jobs.items():
+        stem, ending = os.path.splitext(name)
+        if ending in voices.RECORDING_ENDINGS:
+            recordings[stem] = job.source
+        elif name != voices.SCRIPT_NAME:
+            others[name] = job
+    return voices.read_script(jobs[voices.SCRIPT_NAME].source, recordings) | others
+
+
 def _language_packs(folder: Path) -> dict[str, Output]:
     shared = folder.with_name(EVERY_LANGUAGE)
     jobs = _conversions(shared, shared) if shared.is_dir() else {}
-    jobs |= _conversions(folder, folder)
+    jobs |= _with_voices(_conversions(folder, folder))
     packs = {"intro": {}, "core": {}}
     for name, job in jobs.items():
         kind = "intro" if name.startswith(_MAP_FOLDER) else "core"
