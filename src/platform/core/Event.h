@@ -112,7 +112,8 @@ public:
     static constexpr std::string_view IO_ERROR = "ioError";
     static constexpr std::string_view SECURITY_ERROR = "securityError";
 
-    ErrorEvent(std::string_view type, std::string text) : EventOf(type), _text(std::move(text)) {}
+    ErrorEvent(std::string_view type, std::string text, EventOptions options = {})
+        : EventOf(type, options), _text(std::move(text)) {}
 
     [[nodiscard]] const std::string& text() const { return _text; }
 

@@ -1,0 +1,45 @@
+// The language packs that the global logic file offers, and which of them are installed.
+#pragma once
+
+#include "platform/core/Xml.h"
+
+#include <map>
+
+namespace zorbel::assets {
+
+struct ExtensionPack {
+    static constexpr std::string_view MARKER_EXTENSION = ".lock";
+
+    /// The language code followed by "_intro" or "_core".
+    std::string id;
+    std::string lang;
+    std::string type;
+    /// Where the archive lies: relative to the settings' `packsAddress`, or a whole URL.
+    std::string path;
+    std::string version;
+
+    [[nodiscard]] std::string url() const;
+    /// Whether the marker file of this very version exists in application storage.
+    [[nodiscard]] bool isInstalled() const;
+    /// Writes the marker file. Throws an `Error` when it cannot.
+    void markInstalled() const;
+};
+
+/// By pack id.
+using ExtensionPacks = std::map<std::string, ExtensionPack, std::less<>>;
+
+/// What an `availableExtensionPacks` element says.
+struct ExtensionRegistry {
+    std::vector<std::string> availableLanguageList;
+    /// The ids of the packs that count as installed without a download.
+    std::vector<std::string> defaultExtensionPackSuffixes;
+    ExtensionPacks packs;
+
+    static ExtensionRegistry parse(const platform::Xml& element);
+
+    /// Null when the id is unknown.
+    [[nodiscard]] const ExtensionPack* find(std::string_view packId) const;
+    [[nodiscard]] bool isInstalled(std::string_view packId) const;
+};
+
+} // namespace zorbel::assets
