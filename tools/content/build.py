@@ -3,6 +3,7 @@
 import io
 import json
 import os
+import time
 import zipfile
 from concurrent.futures import ProcessPoolExecutor
 from dataclasses import dataclass
@@ -138,9 +139,13 @@ def _stamp(path) -> list[int] | None:
     return [status.st_mtime_ns, status.st_size]
 
 
-def _make(job, cache: Path):
+def _make(job, cache: Path, build_start: int):
     content, inputs = job.make(cache)
-    return content, {str(path): _stamp(path) for path in inputs}
+    stamps = {str(path): _stamp(path) for path in inputs}
+    for path, stamp in stamps.items():
+        if stamp and build_start < stamp[0] <= time.time_ns():
+            stamps[path] = None  # Saved during the build, perhaps after it was read.
+    return content, stamps
 
 
 class _DataFolder:
@@ -188,6 +193,7 @@ class _DataFolder:
 
 def build(source: Path, destination: Path, cache: Path, jobs: int | None = None) -> list[str]:
     """Brings the data folder up to date. Gives the faults found; all that is sound is installed."""
+    start = time.time_ns()
     try:
         outputs = _plan(source)
     except Fault as fault:
@@ -198,7 +204,7 @@ def build(source: Path, destination: Path, cache: Path, jobs: int | None = None)
     try:
         with ProcessPoolExecutor(jobs) as pool:
             pending = {
-                name: [pool.submit(_make, job, cache) for job in output.jobs.values()]
+                name: [pool.submit(_make, job, cache, start) for job in output.jobs.values()]
                 for name, output in outputs.items()
                 if not data.is_current(name, output)
             }

@@ -64,8 +64,9 @@ def _check_names(symbol: Element) -> None:
         first, last = _lifetime(child, symbol)
         for other in children[:index]:
             other_first, other_last = _lifetime(other, symbol)
-            if other.get("name") == child.get("name") and first <= other_last and other_first <= last:
-                raise child.fault(f'a child "{child.get("name")}" already stands on line {other.line}')
+            name = child.get("name")
+            if other.get("name") == name and first <= other_last and other_first <= last:
+                raise child.fault(f'a child "{name}" already stands on line {other.line}')
 
 
 def _check_poses(child: Element, symbol: Element | None) -> None:
