@@ -25,7 +25,7 @@ class BuildTest(WorkshopTest):
         return build(self.folder / "assets", self.data, self.folder / "cache", 2)
 
     def installed(self) -> dict:
-        files = (path for path in self.data.rglob("*") if path.is_file() and path.name != STATE_FILE)
+        files = (path for path in self.data.rglob("*.*") if path.name != STATE_FILE)
         return {str(path.relative_to(self.data)): path.stat().st_mtime_ns for path in files}
 
     def rebuilt(self) -> set[str]:

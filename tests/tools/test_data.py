@@ -77,7 +77,8 @@ class DataTest(unittest.TestCase):
                 files = [(shared | assets).get(id) for id in action.get("soundIDs").split(";")]
                 where = f'{folder}: {action.get("ID")}'
                 self.assertNotIn(None, files, where)
-                self.assertLess(sum(self.sounds[file][0] for file in files), IDLE_SECONDS - 2, files)
+                seconds = sum(self.sounds[file][0] for file in files)
+                self.assertLess(seconds, IDLE_SECONDS - 2, files)
                 played += 1
         self.assertGreater(played, 0)
 

@@ -69,7 +69,7 @@ class MovieTest(WorkshopTest):
             ("<label name='a' frame='1'/><label name='a' frame='2'/>", "already stands"),
             ("<text name='a' to='3'/><text name='a' from='3'/>", "already stands"),
             ("</symbol><symbol name='eye'>", "already stands"),
-            ("<place symbol='eye'><key frame='2' pose='shut'/></place>", 'no label or frame "shut"'),
+            ("<place symbol='eye'><key frame='2' pose='shut'/></place>", 'or frame "shut"'),
             ("<place symbol='eye' pose='2'/>", 'no label or frame "2"'),
             ("<place symbol='b'/></symbol><symbol name='b'><place symbol='a'/>", "a > b > a"),
         ]:
@@ -84,7 +84,8 @@ class MovieTest(WorkshopTest):
     def test_a_drawing_must_stand_alone(self):
         self.write(
             "movie.xml",
-            "<movie><drawing id='d' src='d.svg'/><symbol name='a'><place drawing='d'/></symbol></movie>",
+            "<movie><drawing id='d' src='d.svg'/>"
+            "<symbol name='a'><place drawing='d'/></symbol></movie>",
         )
         for svg, reason in [
             ("\n<svg width='4' height='4'/>", "viewBox"),

@@ -17,7 +17,8 @@ def seconds(mp3: bytes) -> float:
 class VoiceTest(WorkshopTest):
     def test_a_template_stands_for_a_line_per_number(self):
         script = self.write(
-            "voices.txt", HEAD + "say skip = sk'Ip\nhop{1-2}: Skip {number}, skipper: {number+1}! # Why"
+            "voices.txt",
+            HEAD + "say skip = sk'Ip\nhop{1-2}: Skip {number}, skipper: {number+1}! # Why",
         )
         self.assertEqual(
             {name: line.text for name, line in voices.read_script(script, {}).items()},
@@ -60,7 +61,8 @@ class VoiceTest(WorkshopTest):
         self.assertEqual(after["a.mp3"], before["a.mp3"])
         self.assertGreater(seconds(after["b.mp3"]), seconds(before["b.mp3"]) + 0.3)
         self.assertAlmostEqual(seconds(after["c.mp3"]), 2.3, delta=0.1)
-        self.assertAlmostEqual(audio.loudness(*decode(after["c.mp3"])), audio.VOICE_LOUDNESS, delta=1)
+        loudness = audio.loudness(*decode(after["c.mp3"]))
+        self.assertAlmostEqual(loudness, audio.VOICE_LOUDNESS, delta=1)
 
         recording.rename(recording.with_name("misspelt.wav"))
         (fault,) = build(self.folder / "assets", self.folder, self.folder / "cache")
@@ -71,7 +73,8 @@ class EffectTest(WorkshopTest):
     def test_a_recipe_gives_its_notes_at_its_level_and_always_the_same(self):
         recipe = self.write(
             "a.sound",
-            "level -7\ntone at=0,1 lasts=0.5 pitch=400,900>1100\nnoise lasts=0.1 pitch=900 gain=-60..-50",
+            "level -7\ntone at=0,1 lasts=0.5 pitch=400,900>1100\n"
+            "noise lasts=0.1 pitch=900 gain=-60..-50",
         )
         mp3 = effects.render(recipe, self.folder / "cache")
         self.assertEqual(mp3, effects.render(recipe, self.folder / "another cache"))

@@ -1,4 +1,4 @@
-"""What the content tools' tests share: the tools on the import path, a decoder and a scratch folder."""
+"""What these tests share: the tools on the import path, a decoder and a scratch folder."""
 
 import io
 import subprocess
