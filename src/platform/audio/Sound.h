@@ -9,6 +9,7 @@ namespace zorbel::platform {
 
 class Mp3;
 class Playback;
+class Sound;
 class URLLoader;
 
 struct SoundTransform {
@@ -50,11 +51,12 @@ private:
     [[nodiscard]] bool hasEnded() const;
 
     std::string _url;
-    double _startTime;
+    /// Where it is while there is no playback: before it begins, and once it has stopped.
+    double _position;
     int _loops;
     SoundTransform _transform;
     /// The sound, for as long as the channel waits for it to load.
-    Ref<class Sound> _awaited;
+    Ref<Sound> _awaited;
     Ref<Playback> _playback;
     bool _playing = true;
 };
@@ -80,6 +82,7 @@ public:
 
 private:
     friend class Mixer;
+    friend class SoundChannel;
 
     void onLoaded();
     void onFailed(Event& event);

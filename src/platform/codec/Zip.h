@@ -25,7 +25,7 @@ public:
     [[nodiscard]] Bytes read(std::size_t index) const;
 
 private:
-    Bytes _bytes;
+    Ref<const Bytes> _bytes;
     Ref<zip> _archive;
 };
 
@@ -69,6 +69,7 @@ private:
     void onLoaded();
     void passOn(Event& event);
     void finish(Event& event);
+    void fail(const Error& error);
     void open(const std::function<ZipArchive()>& opener);
     void scheduleEntry();
     void readEntry();

@@ -1,0 +1,191 @@
+#include "platform/net/Network.h"
+
+#include "platform/core/Text.h"
+
+#include <cstdlib>
+#include <curl/curl.h>
+#include <fmt/core.h>
+
+namespace zorbel::platform {
+namespace {
+
+constexpr std::size_t UNREAD_LIMIT = std::size_t{1} << 20U;
+constexpr long RECEIVE_BUFFER = 128L << 10U;
+constexpr long MAX_REDIRECTS = 8;
+constexpr const char* PROTOCOLS = "http,https";
+
+std::string hostsWithoutProxy() {
+    const char* const lower = std::getenv("no_proxy");
+    const char* const given = lower ? lower : std::getenv("NO_PROXY");
+    return given ? given : "localhost,127.0.0.1,::1";
+}
+
+} // namespace
+
+/// One request and its reply.
+class Network::Exchange final : public Source {
+public:
+    Exchange(Ref<Network> network, const URLRequest& request)
+        : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))) {
+        set(CURLOPT_URL, replaceAll(request.url, " ", "%20").c_str());
+        set(CURLOPT_PROTOCOLS_STR, PROTOCOLS);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS);
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+        set(CURLOPT_NOPROXY, hostsWithoutProxy().c_str());
+        set(CURLOPT_FAILONERROR, 1L);
+        set(CURLOPT_FORBID_REUSE, 1L); // requests are rare
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_QUICK_EXIT, 1L); // or cancelling would wait for a name look-up that hangs
+        set(CURLOPT_BUFFERSIZE, RECEIVE_BUFFER);
+        set(CURLOPT_WRITEFUNCTION, &Exchange::receive);
+        set(CURLOPT_WRITEDATA, this);
+        if (request.method == URLRequest::Method::Post) {
+            setBody(request);
+        }
+        curl_multi_add_handle(_network->_multi, _easy.get());
+        _network->_exchanges.push_back(this);
+    }
+
+    ~Exchange() override {
+        curl_multi_remove_handle(_network->_multi, _easy.get());
+        std::erase(_network->_exchanges, this);
+    }
+
+    State pull(Bytes& into, std::size_t room) override {
+        if (room > 0) {
+            into.insert(into.end(), _unread.begin(), _unread.end());
+            _unread.clear();
+        }
+        watchForStall();
+        if (room > 0 && std::exchange(_paused, false)) {
+            curl_easy_pause(_easy.get(), CURLPAUSE_CONT);
+        }
+        _state.bytesTotal = static_cast<double>(std::max(info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T), {}));
+        auto state = _state;
+        state.finished = state.finished && (state.error || _unread.empty());
+        return state;
+    }
+
+    [[nodiscard]] bool is(const CURL* easy) const { return easy == _easy.get(); }
+    [[nodiscard]] bool isWaiting() const { return !_state.finished && !_paused; }
+    [[nodiscard]] int localPort() const { return static_cast<int>(info<long>(CURLINFO_LOCAL_PORT)); }
+
+    void finish(CURLcode result) {
+        const auto status = static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE));
+        _state.finished = true;
+        if (result == CURLE_OK) {
+            _state.opened = true;
+            _state.httpStatus = status;
+        } else if (result == CURLE_HTTP_RETURNED_ERROR) {
+            _state.httpStatus = status;
+            _state.error = fmt::format("Cannot load {}: HTTP status {}", _address, status);
+        } else {
+            _state.error = fmt::format("Cannot load {}: {}", _address, curl_easy_strerror(result));
+        }
+    }
+
+private:
+    template <class T>
+    void set(CURLoption option, T value) {
+        curl_easy_setopt(_easy.get(), option, value);
+    }
+
+    template <class T>
+    [[nodiscard]] T info(CURLINFO what) const {
+        T value{};
+        curl_easy_getinfo(_easy.get(), what, &value);
+        return value;
+    }
+
+    void setBody(const URLRequest& request) {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        set(CURLOPT_COPYPOSTFIELDS, request.body.empty() ? "" : asText(request.body).data());
+        _headers.reset(curl_slist_append(nullptr, ("Content-Type: " + request.contentType).c_str()));
+        curl_slist_append(_headers.get(), "Expect:");
+        set(CURLOPT_HTTPHEADER, _headers.get());
+    }
+
+    static std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* context) {
+        auto& self = *static_cast<Exchange*>(context);
+        self._state.opened = true;
+        if (self._unread.size() >= UNREAD_LIMIT) {
+            self._paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        self._unread.insert(self._unread.end(), data, data + size);
+        return size;
+    }
+
+    void watchForStall() {
+        const auto moved = info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T) + info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T);
+        if (std::exchange(_bytesMoved, moved) != moved || !isWaiting()) {
+            _lastMove = now();
+        } else if (now() - _lastMove >= TIMEOUT) {
+            finish(CURLE_OPERATION_TIMEDOUT);
+        }
+    }
+
+    Ref<Network> _network;
+    /// Without the query, which is no matter for an error message.
+    std::string _address;
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> _headers{nullptr, curl_slist_free_all};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _easy{curl_easy_init(), curl_easy_cleanup};
+    State _state;
+    Bytes _unread;
+    bool _paused = false;
+    curl_off_t _bytesMoved = 0;
+    Milliseconds _lastMove = now();
+};
+
+Network::Network() {
+    static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    _multi = started ? curl_multi_init() : nullptr;
+    if (!_multi) {
+        throw Error("The HTTP library cannot be started");
+    }
+}
+
+Network::~Network() {
+    curl_multi_cleanup(_multi);
+}
+
+void Network::onCreate() {
+    Runtime::current().attach(refTo(this));
+}
+
+Ref<Source> Network::open(const URLRequest& request) {
+    return create<Exchange>(refTo(this), request);
+}
+
+void Network::poll() {
+    if (_exchanges.empty()) {
+        return;
+    }
+    int count = 0;
+    curl_multi_perform(_multi, &count);
+    while (const auto* const message = curl_multi_info_read(_multi, &count)) {
+        for (auto* const exchange : _exchanges) {
+            if (message->msg == CURLMSG_DONE && exchange->is(message->easy_handle)) {
+                exchange->finish(message->data.result);
+            }
+        }
+    }
+}
+
+std::vector<int> Network::waitingPorts() const {
+    std::vector<int> ports;
+    for (const auto* const exchange : _exchanges) {
+        if (exchange->isWaiting()) {
+            ports.push_back(exchange->localPort());
+        }
+    }
+    return ports;
+}
+
+void Network::wait(Milliseconds limit) {
+    curl_multi_poll(_multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+    poll();
+}
+
+} // namespace zorbel::platform

@@ -1,0 +1,37 @@
+// HTTP and HTTPS transfers.
+#pragma once
+
+#include "platform/core/Runtime.h"
+#include "platform/net/Source.h"
+
+namespace zorbel::platform {
+
+/// Made by the first request, so a run without one never starts the HTTP library.
+class Network final : public LoopClient {
+public:
+    /// A transfer fails when nothing has moved for this long, by the runtime's clock.
+    static constexpr Milliseconds TIMEOUT{30'000};
+
+    Network();
+    ~Network() override;
+
+    [[nodiscard]] Ref<Source> open(const URLRequest& request);
+
+    void poll() override;
+
+    /// The local port of each transfer that waits for its server; 0 while it has none. With this and `wait`, whoever
+    /// drives a virtual clock can hold it while real servers work.
+    [[nodiscard]] std::vector<int> waitingPorts() const;
+    /// Blocks until a transfer can go on, at most for the given real time, and takes it further.
+    void wait(Milliseconds limit);
+
+private:
+    class Exchange;
+
+    void onCreate() override;
+
+    void* _multi = nullptr;
+    std::vector<Exchange*> _exchanges;
+};
+
+} // namespace zorbel::platform

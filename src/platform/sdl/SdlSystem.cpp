@@ -1,0 +1,97 @@
+#include "platform/sdl/SdlSystem.h"
+
+#include "platform/audio/Mixer.h"
+#include "platform/device/Device.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <future>
+
+namespace zorbel::platform {
+namespace {
+
+constexpr int SAMPLE_RATE = 44100;
+/// About 23 ms, so a tap is heard within the next frame.
+constexpr int BUFFER_SAMPLES = 1024;
+
+class SdlServices final : public SystemServices {
+public:
+    bool openUrl(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    void setKeepAwake(bool keepAwake) override { keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
+
+    [[nodiscard]] std::optional<std::vector<NetworkInterface>> networkInterfaces() const override {
+        return listNetworkInterfaces();
+    }
+};
+
+/// ALSA reports a missing card on standard error, at length. To us it is no fault.
+void silenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    struct Quiet {
+        static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    };
+    if (void* const setHandler = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")) {
+        reinterpret_cast<int (*)(Handler)>(setHandler)(&Quiet::ignore);
+    }
+}
+
+class SoundCard final : public virtual Object {
+public:
+    ~SoundCard() override {
+        if (_opening.valid()) {
+            _opening.wait();
+        }
+        if (_device != 0) {
+            SDL_CloseAudioDevice(_device);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+
+private:
+    void onCreate() override {
+        // Two frames: the first turn runs its timers before it draws.
+        _start = setTimeout(Milliseconds(2 * 1000 / Runtime::FRAME_RATE), weakCallback(this, &SoundCard::startOpening));
+    }
+
+    /// Reaching a sound server can take seconds. The destructor waits for the thread.
+    void startOpening() { _opening = std::async(std::launch::async, &SoundCard::open, this); }
+
+    void open() {
+        silenceAlsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            return;
+        }
+        const SDL_AudioSpec wanted{.freq = SAMPLE_RATE,
+                                   .format = AUDIO_F32SYS,
+                                   .channels = 2,
+                                   .samples = BUFFER_SAMPLES,
+                                   .callback = &SoundCard::fill,
+                                   .userdata = _mixer.get()};
+        _device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (_device == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            SDL_PauseAudioDevice(_device, 0);
+        }
+    }
+
+    static void fill(void* mixer, Uint8* stream, int size) {
+        const auto count = static_cast<std::size_t>(size) / sizeof(StereoSample);
+        static_cast<Mixer*>(mixer)->render({reinterpret_cast<StereoSample*>(stream), count}, SAMPLE_RATE);
+    }
+
+    Ref<Mixer> _mixer = refTo(&instance<Mixer>());
+    Timeout _start;
+    std::future<void> _opening;
+    SDL_AudioDeviceID _device = 0;
+};
+
+} // namespace
+
+void installSdlSystem() {
+    Device::getInstance().setServices(create<SdlServices>());
+    Runtime::current().install(create<SoundCard>());
+}
+
+} // namespace zorbel::platform

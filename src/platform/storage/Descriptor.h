@@ -1,0 +1,29 @@
+// An open file, for the platform's own use.
+#pragma once
+
+#include "platform/storage/File.h"
+
+namespace zorbel::platform {
+
+/// Closes the file when it goes. What fails throws an `IOError` that names the file.
+class Descriptor {
+public:
+    /// The flags and the mode are those of `open`.
+    Descriptor(std::string path, int flags, unsigned mode = 0666);
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor();
+
+    /// Refuses what is no plain file.
+    [[nodiscard]] std::size_t size() const;
+    /// Appends up to `count` bytes; fewer only at the end of the file.
+    std::size_t read(Bytes& into, std::size_t count) const;
+    void write(ByteView bytes) const;
+    void sync() const;
+
+private:
+    std::string _path;
+    int _number;
+};
+
+} // namespace zorbel::platform

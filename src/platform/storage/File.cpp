@@ -1,0 +1,244 @@
+#include "platform/storage/File.h"
+
+#include "platform/core/Text.h"
+#include "platform/net/URLRequest.h"
+#include "platform/storage/Descriptor.h"
+#include "platform/storage/FileSystem.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorbel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::hours TEMP_FILE_LIFE{1};
+
+[[noreturn]] void fail(std::string_view action, std::string_view path,
+                       std::error_code reason = {errno, std::generic_category()}) {
+    throw IOError(fmt::format("Cannot {} {}: {}", action, path, reason.message()));
+}
+
+FileSystem& fileSystem() {
+    return Runtime::current().service<FileSystem>();
+}
+
+std::string uniqueName() {
+    static std::atomic<unsigned> count = 0;
+    return fmt::format("{}-{}", getpid(), count++);
+}
+
+void replaceContent(const File& file, ByteView content, FileAccess access, bool durable) {
+    file.parent().createDirectory();
+    const File part(fmt::format("{}.{}.part", file.nativePath(), uniqueName()));
+    try {
+        const Descriptor out(part.nativePath(), O_WRONLY | O_CREAT | O_TRUNC,
+                             access == FileAccess::OwnerOnly ? 0600 : 0666);
+        out.write(content);
+        if (durable) {
+            out.sync();
+        }
+        part.moveTo(file);
+    } catch (const IOError&) {
+        unlink(part.nativePath().c_str());
+        throw;
+    }
+    if (durable) {
+        // Keeps the order of writes across a power cut: a pack's marker must not outlive its files.
+        Descriptor(file.parent().nativePath(), O_RDONLY | O_DIRECTORY).sync();
+    }
+}
+
+void removeStaleFiles(const File& folder) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder.nativePath(), ignored)) {
+        if (entry.last_write_time(ignored) < fs::file_time_type::clock::now() - TEMP_FILE_LIFE) {
+            fs::remove(entry, ignored);
+        }
+    }
+}
+
+} // namespace
+
+Descriptor::Descriptor(std::string path, int flags, unsigned mode)
+    : _path(std::move(path)), _number(open(_path.c_str(), flags | O_CLOEXEC, mode)) {
+    if (_number < 0) {
+        fail("open", _path);
+    }
+}
+
+Descriptor::~Descriptor() {
+    close(_number);
+}
+
+std::size_t Descriptor::size() const {
+    struct stat status {};
+    if (fstat(_number, &status) != 0 || !S_ISREG(status.st_mode)) {
+        throw IOError(fmt::format("Cannot read {}: It is not a file", _path));
+    }
+    return static_cast<std::size_t>(status.st_size);
+}
+
+std::size_t Descriptor::read(Bytes& into, std::size_t count) const {
+    const auto start = into.size();
+    into.resize(start + count);
+    std::size_t done = 0;
+    while (done < count) {
+        const auto got = ::read(_number, into.data() + start + done, count - done);
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            into.resize(start);
+            fail("read", _path);
+        }
+    }
+    into.resize(start + done);
+    return done;
+}
+
+void Descriptor::write(ByteView bytes) const {
+    while (!bytes.empty()) {
+        if (const auto put = ::write(_number, bytes.data(), bytes.size()); put >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(put));
+        } else if (errno != EINTR) {
+            fail("write", _path);
+        }
+    }
+}
+
+void Descriptor::sync() const {
+    if (fsync(_number) != 0 && errno != EINVAL) { // EINVAL: this file system has nothing to sync
+        fail("write", _path);
+    }
+}
+
+File File::applicationDirectory() {
+    return fileSystem().appFolder();
+}
+
+File File::applicationStorageDirectory() {
+    return fileSystem().dataFolder().resolvePath("storage");
+}
+
+File File::documentsDirectory() {
+    return fileSystem().dataFolder().resolvePath("documents");
+}
+
+File File::userDirectory() {
+    return fileSystem().dataFolder().resolvePath("home");
+}
+
+File File::createTempFile() {
+    const auto folder = fileSystem().dataFolder().resolvePath("temp");
+    removeStaleFiles(folder);
+    auto file = folder.resolvePath(uniqueName());
+    fileSystem().gated(file, [&] { replaceContent(file, {}, FileAccess::OwnerOnly, false); })();
+    return file;
+}
+
+File File::resolvePath(std::string_view relativePath) const {
+    std::vector<std::string> steps{_path};
+    bool escapes = relativePath.starts_with('/') || relativePath.find('\0') != std::string_view::npos;
+    for (auto& step : split(relativePath, "/")) {
+        if (step == ".." && steps.size() == 1) {
+            escapes = true;
+        } else if (step == "..") {
+            steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(std::move(step));
+        }
+    }
+    if (escapes) {
+        throw IOError(fmt::format("The path {} leads outside {}", relativePath, _path));
+    }
+    return File(join(steps, "/"));
+}
+
+bool File::contains(const File& other) const {
+    const auto way = fs::path(other._path).lexically_normal().lexically_relative(fs::path(_path).lexically_normal());
+    return !way.empty() && *way.begin() != "..";
+}
+
+File File::parent() const {
+    const auto folder = fs::path(_path).parent_path();
+    return File(folder.empty() ? "." : folder);
+}
+
+std::string File::url() const {
+    return "file://" + replaceAll(encodeUrlComponent(_path), "%2F", "/");
+}
+
+bool File::exists() const {
+    return access(_path.c_str(), F_OK) == 0;
+}
+
+Bytes File::readBytes() const {
+    const Descriptor in(_path, O_RDONLY);
+    Bytes content;
+    in.read(content, in.size());
+    return content;
+}
+
+std::string File::readText() const {
+    return std::string(asText(readBytes()));
+}
+
+void File::createDirectory() const {
+    std::error_code error;
+    fs::create_directories(_path, error);
+    if (error) {
+        fail("create", _path, error);
+    }
+}
+
+void File::excludeFromBackup() const {
+    // The Cache Directory Tagging Specification fixes this name and this line.
+    resolvePath("CACHEDIR.TAG").write("Signature: 8a477f597d28d172789f06886806bc55\n");
+}
+
+void File::deleteFile() const {
+    if (unlink(_path.c_str()) != 0 && errno != ENOENT) {
+        fail("delete", _path);
+    }
+}
+
+void File::moveTo(const File& destination) const {
+    if (rename(_path.c_str(), destination._path.c_str()) != 0) {
+        fail("write", destination._path);
+    }
+}
+
+void File::write(ByteView content, FileAccess access) const {
+    auto& system = fileSystem();
+    system.gated(*this, [&] { replaceContent(*this, content, access, system._durable); })();
+}
+
+void File::append(ByteView content) const {
+    fileSystem().gated(*this, [&] {
+        parent().createDirectory();
+        Descriptor(_path, O_WRONLY | O_APPEND | O_CREAT).write(content);
+    })();
+}
+
+PendingWrite File::writeAsync(Bytes content, WriteCallback done) const {
+    auto& system = fileSystem();
+    auto work = [file = *this, content = std::move(content), durable = system._durable] {
+        replaceContent(file, content, FileAccess::Default, durable);
+    };
+    return system.inBackground(system.gated(*this, std::move(work)), std::move(done));
+}
+
+PendingWrite File::appendAsync(Bytes content, WriteCallback done) const {
+    auto& system = fileSystem();
+    auto work = [path = _path, content = std::move(content)] { Descriptor(path, O_WRONLY | O_APPEND).write(content); };
+    return system.inBackground(system.gated(*this, std::move(work)), std::move(done));
+}
+
+} // namespace zorbel::platform
