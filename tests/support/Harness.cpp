@@ -1,6 +1,10 @@
 #include "support/Harness.h"
 
+#include "platform/audio/Mixer.h"
 #include "platform/core/Text.h"
+#include "platform/net/Network.h"
+#include "platform/storage/FileSystem.h"
+#include "support/HttpServer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +31,7 @@ Harness::Harness(Options options) : _options(std::move(options)) {
                                       .random = create<SeededRandom>(_options.seed),
                                       .trace = keepLine,
                                       .fault = [this](std::string_view message) { _faults.emplace_back(message); }});
+    installDevice();
 }
 
 Harness::~Harness() {
@@ -36,6 +41,7 @@ Harness::~Harness() {
 
 void Harness::runFrames(int count) {
     for (int frame = 0; frame < count; ++frame) {
+        waitForTheOutside();
         _runtime->turn();
     }
 }
@@ -57,6 +63,51 @@ bool Harness::runUntil(const std::function<bool()>& condition, Milliseconds limi
 
 bool Harness::traced(std::string_view part) const {
     return std::ranges::any_of(_traceLines, [&](const std::string& line) { return contains(line, part); });
+}
+
+void Harness::failWrite(int nth, int count) {
+    _firstFailingWrite = _writeCount + nth;
+    _failingWrites = count;
+}
+
+bool Harness::played(std::string_view part) const {
+    return std::ranges::any_of(_soundsPlayed, [&](const std::string& url) { return contains(url, part); });
+}
+
+std::vector<Ref<SoundChannel>> Harness::playingChannels() const {
+    std::vector<Ref<SoundChannel>> playing;
+    for (const auto& weak : _channels) {
+        if (const auto channel = weak.lock(); channel && channel->isPlaying()) {
+            playing.push_back(channel);
+        }
+    }
+    return playing;
+}
+
+void Harness::installDevice() {
+    auto& files = _runtime->install(create<FileSystem>(FileSystem::Options{appFolder(), dataFolder(), false}));
+    files.setWriteGate([this](const File&) {
+        ++_writeCount;
+        return _writeCount < _firstFailingWrite || _writeCount - _firstFailingWrite >= _failingWrites;
+    });
+    instance<Mixer>().setObserver([this](const Ref<SoundChannel>& channel) {
+        std::erase_if(_channels, [](const auto& known) { return known.expired(); });
+        _channels.push_back(channel);
+        _soundsPlayed.push_back(channel->url());
+    });
+    Device::getInstance().setServices(_system);
+}
+
+void Harness::waitForTheOutside() {
+    _runtime->service<FileSystem>().waitForWrites();
+    auto* const network = _runtime->find<Network>();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (network && !std::ranges::all_of(network->waitingPorts(), HttpServer::isStalling)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw Error("A server neither answers nor stalls on purpose");
+        }
+        network->wait(2ms);
+    }
 }
 
 } // namespace zorbel::test

@@ -3,9 +3,14 @@
 
 #include "platform/core/Runtime.h"
 #include "support/Folders.h"
+#include "support/RecordingSystem.h"
 
 #include <gmock/gmock.h>
 #include <optional>
+
+namespace zorbel::platform {
+class SoundChannel;
+}
 
 namespace zorbel::test {
 
@@ -33,6 +38,7 @@ public:
     [[nodiscard]] const std::filesystem::path& appFolder() const { return _options.appFolder; }
     [[nodiscard]] const std::filesystem::path& dataFolder() const { return _options.dataFolder; }
 
+    /// Before each frame the clock waits for background writes, and for servers that are not stalling.
     void runFrames(int count = 1);
     void runFor(platform::Milliseconds time);
     /// Runs until the condition holds, and says whether it came to hold within the (virtual) limit.
@@ -44,11 +50,37 @@ public:
     /// The messages of the exceptions that have escaped handlers, which then no longer fail the test.
     [[nodiscard]] std::vector<std::string> takeFaults() { return std::exchange(_faults, {}); }
 
+    /// What "app-storage:/" stands for.
+    [[nodiscard]] std::filesystem::path storageFolder() const { return dataFolder() / "storage"; }
+    /// Makes file writes fail as on a full disk: `count` of them, beginning with the n-th from now (1 is the next).
+    void failWrite(int nth, int count = 1);
+    /// The file writes that have been tried so far.
+    [[nodiscard]] int writeCount() const { return _writeCount; }
+
+    /// The URL of every sound that has started, in order.
+    [[nodiscard]] const std::vector<std::string>& soundsPlayed() const { return _soundsPlayed; }
+    [[nodiscard]] std::vector<std::string> takeSoundsPlayed() { return std::exchange(_soundsPlayed, {}); }
+    /// Whether one of them contains the text.
+    [[nodiscard]] bool played(std::string_view part) const;
+    /// The channels that are playing now, oldest first.
+    [[nodiscard]] std::vector<Ref<platform::SoundChannel>> playingChannels() const;
+
+    [[nodiscard]] RecordingSystem& system() { return *_system; }
+
 private:
+    void installDevice();
+    void waitForTheOutside();
+
     TemporaryFolder _scratch;
     Options _options;
     std::vector<std::string> _traceLines;
     std::vector<std::string> _faults;
+    std::vector<std::string> _soundsPlayed;
+    std::vector<WeakRef<platform::SoundChannel>> _channels;
+    Ref<RecordingSystem> _system = create<RecordingSystem>();
+    int _writeCount = 0;
+    int _firstFailingWrite = 0;
+    int _failingWrites = 0;
     std::optional<platform::Runtime> _runtime;
 };
 

@@ -28,8 +28,8 @@ ZipArchive::ZipArchive(const File& file) {
     if (!file.exists()) {
         throw IOError(fmt::format("Cannot open {}: No such file", file.nativePath()));
     }
-    _archive =
-        openArchive([&](zip_error_t* error) { return zip_source_file_create(file.nativePath().c_str(), 0, -1, error); });
+    _archive = openArchive(
+        [&](zip_error_t* error) { return zip_source_file_create(file.nativePath().c_str(), 0, -1, error); });
 }
 
 ZipArchive::ZipArchive(Bytes bytes) : _bytes(create<Bytes>(std::move(bytes))) {

@@ -26,11 +26,10 @@ std::string decodePath(const std::string& path) {
 File resolveLocalUrl(const std::string& url) {
     const auto path = decodePath(url.substr(0, url.find('?')));
     const auto& folders = Runtime::current().service<FileSystem>();
-    for (const auto& [prefix, root] :
-         {std::pair<std::string, File>{"app:/", folders.appFolder()},
-          {"app-storage:/", File::applicationStorageDirectory()},
-          {"file://" + folders.appFolder().nativePath() + "/", folders.appFolder()},
-          {"file://" + folders.dataFolder().nativePath() + "/", folders.dataFolder()}}) {
+    for (const auto& [prefix, root] : {std::pair<std::string, File>{"app:/", folders.appFolder()},
+                                       {"app-storage:/", File::applicationStorageDirectory()},
+                                       {"file://" + folders.appFolder().nativePath() + "/", folders.appFolder()},
+                                       {"file://" + folders.dataFolder().nativePath() + "/", folders.dataFolder()}}) {
         if (path.starts_with(prefix)) {
             return root.resolvePath(path.substr(prefix.size()));
         }
