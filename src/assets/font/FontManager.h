@@ -3,6 +3,8 @@
 
 #include "foundation/interfaces/Lifecycle.h"
 #include "platform/core/Xml.h"
+#include "platform/render/Font.h"
+#include "platform/render/TextFormat.h"
 
 #include <map>
 #include <optional>
@@ -10,8 +12,6 @@
 
 namespace zorbel::platform {
 class TextField;
-struct TextFormat;
-struct Font;
 } // namespace zorbel::platform
 
 namespace zorbel::assets {
@@ -54,8 +54,8 @@ protected:
 
 private:
     [[nodiscard]] Formats::const_iterator find(const IdOrFormat& which) const;
-    [[nodiscard]] platform::TextFormat prepare(platform::TextField& field,
-                                               const std::optional<IdOrFormat>& which) const;
+    [[nodiscard]] platform::TextFormat formatFor(const platform::TextField& field,
+                                                 const std::optional<IdOrFormat>& which) const;
 
     Formats _registeredFormats;
 };

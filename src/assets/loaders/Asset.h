@@ -5,6 +5,7 @@
 #include "platform/core/Bytes.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Xml.h"
+#include "platform/render/Font.h"
 
 #include <variant>
 
@@ -20,10 +21,10 @@ inline constexpr std::string_view CACHE_BUSTER = "?v=";
 /// What follows the name's last ".", in lower case.
 [[nodiscard]] std::string extensionOf(std::string_view fileName);
 
-/// What an asset has loaded: nothing yet, text, XML, bytes, the names of fonts, or an object (a clip, a bitmap, a
+/// What an asset has loaded: nothing yet, text, XML, bytes, fonts, or an object (a clip, a bitmap, a
 /// sound, an archive).
 using Content = std::variant<std::monostate, std::string, platform::Xml, Ref<const platform::Bytes>,
-                             std::vector<std::string>, Ref<platform::Object>>;
+                             std::vector<platform::Font>, Ref<platform::Object>>;
 
 /// The content when it is an object of class T; else null.
 template <class T>

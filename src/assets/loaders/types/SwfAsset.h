@@ -1,4 +1,4 @@
-// A movie, whose content is its root clip, or a picture, whose content is a bitmap.
+// The assets that are made from a movie or a picture.
 #pragma once
 
 #include "assets/loaders/types/TextAsset.h"
@@ -10,7 +10,7 @@ class DisplayObject;
 
 namespace zorbel::assets {
 
-/// The movie's symbols join the app's own class domain.
+/// The content is a movie's root clip, or a picture's bitmap. The movie's symbols join the app's own class domain.
 class SwfAsset final : public FileAsset {
 public:
     /// Takes a new instance of the content; null when the asset was released first.
@@ -40,6 +40,15 @@ private:
     Ref<const platform::Bytes> _associatedBytes;
     std::vector<CloneCallback> _pendingClones;
     platform::Timeout _cloning;
+};
+
+/// A movie that is loaded for its fonts, which are registered and become the content.
+class FontAsset final : public FileAsset {
+public:
+    FontAsset(std::string_view id, std::string_view url) : FileAsset(TYPE_FONT, id, url) {}
+
+private:
+    Content decode(platform::URLLoader& file) override;
 };
 
 } // namespace zorbel::assets

@@ -1,0 +1,147 @@
+#include "assets/loaders/download/ZipDownloadAsset.h"
+
+#include "assets/loaders/download/Downloader.h"
+#include "foundation/logging/Logger.h"
+#include "platform/codec/Zip.h"
+
+namespace zorbel::assets {
+
+using namespace platform;
+
+namespace {
+
+auto logger() {
+    return foundation::LogFactory::getLogger("Asset");
+}
+
+/// Throws when the entry would lie outside application storage, or pass for the marker of an installed pack.
+File destinationOf(const std::string& entryName) {
+    const auto storage = File::applicationStorageDirectory();
+    auto file = storage.resolvePath(entryName);
+    const bool namesMarker =
+        file.nativePath().find(ExtensionPack::MARKER_EXTENSION, storage.nativePath().size()) != std::string::npos;
+    if (namesMarker) {
+        throw Error("The entry [" + entryName + "] is named like a marker file");
+    }
+    return file;
+}
+
+} // namespace
+
+ZipDownloadAsset::ZipDownloadAsset(std::string_view id, std::string_view url, ExtensionPack pack,
+                                   std::function<void()> commit)
+    : Asset(TYPE_ZIP_DOWN, id, url), _pack(std::move(pack)), _commit(std::move(commit)) {}
+
+ZipDownloadAsset::~ZipDownloadAsset() {
+    discardFiles();
+}
+
+void ZipDownloadAsset::openLoader() {
+    logger()->info("Started loading zip asset[{}]", id());
+    _localFile = File::createTempFile();
+    _downloader = create<Downloader>();
+    _downloader->addEventListener(ProgressEvent::PROGRESS, this, &ZipDownloadAsset::onDownloadProgress);
+    _downloader->addEventListener(DownloadEvent::DOWNLOAD_COMPLETE, this, &ZipDownloadAsset::onLoaded);
+    _downloader->addEventListener(ErrorEvent::IO_ERROR, this, &ZipDownloadAsset::onDownloadError);
+    _downloader->download(url(), *_localFile);
+}
+
+void ZipDownloadAsset::closeLoader() {
+    if (const auto downloader = std::exchange(_downloader, nullptr)) {
+        downloader->removeEventListeners(this);
+        downloader->destroy();
+    }
+    discardFiles();
+}
+
+void ZipDownloadAsset::onLoaded() {
+    _downloader.reset();
+    unpack([this] {
+        _archive = std::make_unique<ZipArchive>(_localFile.value());
+        // All names are checked first, so that a hostile archive leaves nothing at all behind.
+        for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
+            destinationOf(_archive->entryName(index));
+        }
+        _nextEntry = 0;
+    });
+}
+
+void ZipDownloadAsset::onDownloadProgress(ProgressEvent& event) {
+    report(true, event.bytesLoaded(), event.bytesTotal());
+}
+
+void ZipDownloadAsset::onDownloadError(ErrorEvent& event) {
+    fail(event.text());
+}
+
+void ZipDownloadAsset::report(bool isDownloading, double done, double total) {
+    reportProgress(done, total);
+    if (status() == STATUS_LOADING) {
+        send(ZipEvent(_pack.id, isDownloading, done, total));
+    }
+}
+
+/// Takes a step that reads the archive, fills the free writes, and ends the load when there is no more to do.
+void ZipDownloadAsset::unpack(const std::function<void()>& step) {
+    try {
+        step();
+        while (_writes.size() < SIMULTANEOUS_FILE_STREAMS_NO && _nextEntry < _archive->entryCount()) {
+            writeEntry(_nextEntry++, 1);
+        }
+    } catch (const Error& error) {
+        logger()->error("Refused zip asset[{}]: {}", id(), error.what());
+        fail(std::string(ZIP_ERROR));
+        return;
+    }
+    report(false, static_cast<double>(_nextEntry - _writes.size()), static_cast<double>(_archive->entryCount()));
+    if (_archive && _writes.empty()) {
+        finish();
+    }
+}
+
+void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
+    if (auto bytes = _archive->read(index); !bytes.empty()) {
+        const auto done = [index, attempt](ZipDownloadAsset& self, const std::optional<std::string>& error) {
+            self.onWritten(index, attempt, error);
+        };
+        _writes[index] =
+            destinationOf(_archive->entryName(index)).writeAsync(std::move(bytes), weakCallback(this, done));
+    }
+}
+
+void ZipDownloadAsset::onWritten(std::size_t index, int attempt, const std::optional<std::string>& error) {
+    if (!error) {
+        unpack([&] { _writes.erase(index); });
+    } else if (attempt < WRITE_ATTEMPTS) {
+        unpack([&] { writeEntry(index, attempt + 1); });
+    } else {
+        fail(*error);
+    }
+}
+
+void ZipDownloadAsset::finish() {
+    try {
+        if (_commit) {
+            _commit();
+        }
+    } catch (const Error& error) {
+        fail(error.what());
+        return;
+    }
+    logger()->info("Finished loading zip asset[{}]", id());
+    complete({});
+}
+
+void ZipDownloadAsset::discardFiles() {
+    _writes.clear();
+    _archive.reset();
+    try {
+        if (const auto file = std::exchange(_localFile, std::nullopt)) {
+            file->deleteFile();
+        }
+    } catch (const IOError&) {
+        // The next run clears away what is left in the temporary folder.
+    }
+}
+
+} // namespace zorbel::assets
