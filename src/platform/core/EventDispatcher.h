@@ -55,6 +55,8 @@ public:
     bool dispatchEvent(Event&& event) { return dispatchEvent(event); }
 
 protected:
+    void removeAllEventListeners() { _listeners.clear(); }
+
     /// The next dispatcher on the way that events are captured down and bubble up.
     [[nodiscard]] virtual Ref<EventDispatcher> eventParent() const { return nullptr; }
 

@@ -1,0 +1,160 @@
+#include "analytics/monitor/AppMonitor.h"
+
+#include "analytics/Attempt.h"
+#include "foundation/settings/Settings.h"
+#include "platform/core/Json.h"
+#include "platform/device/Device.h"
+#include "platform/device/Extension.h"
+#include "platform/net/URLLoader.h"
+#include "platform/storage/File.h"
+
+#include <fmt/core.h>
+
+namespace zorbel::analytics {
+
+using namespace platform;
+using foundation::Settings;
+
+namespace {
+
+constexpr std::string_view BACKUP_FILE = "BackupDataPackage.txt";
+constexpr int HTTP_OK = 200;
+
+File pendingFile() {
+    return File::userDirectory().resolvePath("DataPackage.txt");
+}
+
+} // namespace
+
+/// One request, whose first event decides its outcome.
+class AppMonitor::Upload final : public URLLoader {
+public:
+    explicit Upload(std::size_t deliveredAfter) : _deliveredAfter(deliveredAfter) {}
+
+    /// What the monitor's count of delivered records comes to with this upload's.
+    [[nodiscard]] std::size_t deliveredAfter() const { return _deliveredAfter; }
+
+private:
+    void onCreate() override {
+        for (const auto type : {HTTPStatusEvent::HTTP_STATUS, Event::COMPLETE, ErrorEvent::IO_ERROR}) {
+            addEventListener(type, this, &Upload::onOutcome);
+        }
+    }
+
+    void onOutcome(Event& event) {
+        close();
+        const auto* const status = dynamic_cast<HTTPStatusEvent*>(&event);
+        getInstance().onUploadEnded(*this, status ? status->status() == HTTP_OK : event.type() == Event::COMPLETE);
+    }
+
+    std::size_t _deliveredAfter;
+};
+
+void AppMonitor::Session::endStretch() {
+    measured += now() - std::exchange(stretchStart, std::nullopt).value_or(now());
+}
+
+AppMonitor& AppMonitor::getInstance() {
+    return instance<AppMonitor>();
+}
+
+void AppMonitor::init() {
+    _deviceId = create<DeviceId>();
+    _deviceId->request(Settings::current().deviceIdSalt);
+    openPendingFile();
+    _timer = setInterval(PACKAGE_SEND_RATE, weakCallback(this, &AppMonitor::upload));
+    Device::getInstance().addEventListener(Event::DEACTIVATE, this, &AppMonitor::sleep);
+    Device::getInstance().addEventListener(Event::ACTIVATE, this, &AppMonitor::wakeup);
+}
+
+void AppMonitor::trackEvent(std::string_view appName, std::string_view category, std::string_view action,
+                            std::string_view label, int value) {
+    if (action == LEVEL_STARTED && value == LEVEL_STARTED_VALUE) {
+        _session = {.stretchStart = Device::getInstance().isActive() ? std::optional(now()) : std::nullopt};
+        trace(fmt::format("APP_MONITOR {} 0", action));
+        return;
+    }
+    const bool isEnd = (action == LEVEL_SUCCESS && value == LEVEL_SUCCESS_VALUE) ||
+                       (action == LEVEL_FAIL && value == LEVEL_FAIL_VALUE);
+    if (!isEnd || !_session) {
+        return;
+    }
+    _session->endStretch();
+    const auto seconds = _session->measured / std::chrono::seconds(1);
+    _session.reset();
+    trace(fmt::format("APP_MONITOR {} {}", action, seconds));
+
+    const auto uuid = _deviceId ? _deviceId->value() : std::nullopt;
+    keep(Dictionary{{"uuid", uuid ? Value(*uuid) : Value()},
+                    {"appName", appName},
+                    {"packageName", Device::getInstance().descriptor().id},
+                    {"category", category},
+                    {"action", action},
+                    {"label", label},
+                    {"value", value},
+                    {"date", Date::now().format("yyyy-MM-dd HH:mm:ss")},
+                    {"duration", seconds}});
+}
+
+void AppMonitor::sleep() {
+    if (_session) {
+        _session->endStretch();
+    }
+    trace("AppMonitor sleep");
+}
+
+void AppMonitor::wakeup() {
+    if (_session && !_session->stretchStart) {
+        _session->stretchStart = now();
+    }
+    trace("AppMonitor wakeup");
+}
+
+void AppMonitor::openPendingFile() {
+    _dataPackage.clear();
+    if (pendingFile().exists()) {
+        attempt([this] { _dataPackage = parseJson(pendingFile().readText()).elements(); });
+    } else {
+        savePendingFile();
+    }
+}
+
+void AppMonitor::savePendingFile() const {
+    attempt([this] { pendingFile().write(toJson(_dataPackage)); });
+}
+
+void AppMonitor::keep(const Value& record) {
+    _dataPackage.push_back(record);
+    savePendingFile();
+    const auto line = toJson(record) + "\n";
+    for (const auto& folder : {File::applicationStorageDirectory(), File::userDirectory()}) {
+        attempt([&] { folder.resolvePath(BACKUP_FILE).append(asBytes(line)); });
+    }
+}
+
+void AppMonitor::upload() {
+    if (_dataPackage.empty()) {
+        return;
+    }
+    attempt([this] {
+        const auto& settings = Settings::current();
+        const auto started = create<Upload>(_deliveredCount + _dataPackage.size());
+        started->load(URLRequest::form(Settings::addressOf(settings.monitorServer, settings.monitorUploadPath),
+                                       {{"dataPackage", toJson(_dataPackage)}}));
+        _uploads.push_back(started);
+    });
+}
+
+void AppMonitor::onUploadEnded(const Upload& upload, bool succeeded) {
+    if (succeeded && upload.deliveredAfter() > _deliveredCount) {
+        // Every upload carries the front of the list, though one that overlapped may have taken some of it off.
+        const auto carried = std::min(upload.deliveredAfter() - _deliveredCount, _dataPackage.size());
+        _dataPackage.erase(_dataPackage.begin(), _dataPackage.begin() + static_cast<std::ptrdiff_t>(carried));
+        _deliveredCount += carried;
+        savePendingFile();
+    }
+    trace(succeeded ? "AppMonitor request successful" : "AppMonitor request failed");
+    std::erase_if(_uploads, [](const auto& known) { return !known->connected(); });
+}
+
+} // namespace zorbel::analytics

@@ -1,0 +1,68 @@
+// Measures level sessions, and delivers a record of each to the app-monitoring server.
+#pragma once
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Value.h"
+
+#include <optional>
+
+namespace zorbel::platform {
+class DeviceId;
+}
+
+namespace zorbel::analytics {
+
+/// Records wait in a pending file until an upload succeeds. Each is also appended to two backup files, for good.
+class AppMonitor final : public virtual platform::Object {
+public:
+    static constexpr std::string_view LEVEL_STARTED = "Start";
+    static constexpr int LEVEL_STARTED_VALUE = 0;
+    static constexpr std::string_view LEVEL_SUCCESS = "Success";
+    static constexpr int LEVEL_SUCCESS_VALUE = 1;
+    static constexpr std::string_view LEVEL_FAIL = "Fail";
+    static constexpr int LEVEL_FAIL_VALUE = -1;
+    static constexpr std::chrono::seconds PACKAGE_SEND_RATE{30};
+
+    static AppMonitor& getInstance();
+
+    /// Takes up the records that an earlier run left pending, and starts the uploads.
+    void init();
+    /// A start opens a session, and a success or failure ends it with a record. All else is ignored.
+    void trackEvent(std::string_view appName, std::string_view category, std::string_view action,
+                    std::string_view label, int value);
+
+    /// The time between these two does not count. The device calls them.
+    void sleep();
+    void wakeup();
+
+private:
+    friend struct platform::Factory;
+    class Upload;
+
+    struct Session {
+        platform::Milliseconds measured{};
+        /// None while the app is deactivated.
+        std::optional<platform::Milliseconds> stretchStart;
+
+        void endStretch();
+    };
+
+    AppMonitor() = default;
+
+    void openPendingFile();
+    void savePendingFile() const;
+    void keep(const platform::Value& record);
+    void upload();
+    void onUploadEnded(const Upload& upload, bool succeeded);
+
+    Ref<platform::DeviceId> _deviceId;
+    std::optional<Session> _session;
+    /// The pending records, oldest first.
+    platform::Array _dataPackage;
+    /// How many records have left the front of the list in this run.
+    std::size_t _deliveredCount = 0;
+    std::vector<Ref<Upload>> _uploads;
+    platform::Timeout _timer;
+};
+
+} // namespace zorbel::analytics
