@@ -148,20 +148,13 @@ std::string_view GameHelper::getComeback(std::string_view language) const {
     }
     const bool hasTriedTheNext = _currentLevel == won + 1;
     switch (won) {
-    case 0:
-        return LEVEL_0_COMEBACK_FAILED_1;
-    case 1:
-        return hasTriedTheNext ? LEVEL_0_COMEBACK_FAILED_2 : LEVEL_0_COMEBACK_WON_BEFORE_1;
-    case 2:
-        return hasTriedTheNext ? LEVEL_0_COMEBACK_FAILED_3 : drawFrom(LEVEL_0_COMEBACK_WON_BEFORE_2);
-    case 3:
-        return language == RO_LANG ? LEVEL_0_COMEBACK_WON_BEFORE_3 : LEVEL_0_INTRO_ALL_ON;
-    case 4:
-        return LEVEL_0_COMEBACK_WON_BEFORE_4;
-    case 5:
-        return LEVEL_0_COMEBACK_WON_BEFORE_5;
-    default:
-        return LEVEL_0_COMEBACK_WON_BEFORE_6;
+    case 0: return LEVEL_0_COMEBACK_FAILED_1;
+    case 1: return hasTriedTheNext ? LEVEL_0_COMEBACK_FAILED_2 : LEVEL_0_COMEBACK_WON_BEFORE_1;
+    case 2: return hasTriedTheNext ? LEVEL_0_COMEBACK_FAILED_3 : drawFrom(LEVEL_0_COMEBACK_WON_BEFORE_2);
+    case 3: return language == RO_LANG ? LEVEL_0_COMEBACK_WON_BEFORE_3 : LEVEL_0_INTRO_ALL_ON;
+    case 4: return LEVEL_0_COMEBACK_WON_BEFORE_4;
+    case 5: return LEVEL_0_COMEBACK_WON_BEFORE_5;
+    default: return LEVEL_0_COMEBACK_WON_BEFORE_6;
     }
 }
 

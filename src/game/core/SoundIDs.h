@@ -32,7 +32,8 @@ inline constexpr Id LEVEL_0_COMEBACK_WON_BEFORE_3 = "intro_NEXT_3";
 inline constexpr Id LEVEL_0_COMEBACK_WON_BEFORE_4 = "intro_NEXT_4";
 inline constexpr Id LEVEL_0_COMEBACK_WON_BEFORE_5 = "intro_NEXT_5";
 inline constexpr Id LEVEL_0_COMEBACK_WON_BEFORE_6 = "intro_NEXT_6";
-inline constexpr std::array LEVEL_0_COMEBACK_WON_BEFORE_2{LEVEL_0_COMEBACK_WON_BEFORE_2_1, LEVEL_0_COMEBACK_WON_BEFORE_2_2};
+inline constexpr std::array LEVEL_0_COMEBACK_WON_BEFORE_2{LEVEL_0_COMEBACK_WON_BEFORE_2_1,
+                                                          LEVEL_0_COMEBACK_WON_BEFORE_2_2};
 
 // The map's idle remarks, by the level to be won next.
 inline constexpr Id LEVEL_0_IDLE_1_1 = "idle_lvl11";
