@@ -19,9 +19,9 @@ public:
     [[nodiscard]] const std::string& label() const { return _label; }
 
     /// Turns a label that the clip has into its number.
-    void resolve(const platform::MovieClip& clip);
-    /// Stops the clip on this frame; where it stands when this is nothing.
-    void show(platform::MovieClip& clip) const;
+    void resolve(const Ref<platform::MovieClip>& clip);
+    /// Sends the clip to this frame, or leaves it where it is when this is nothing, and stops or plays it.
+    void show(platform::MovieClip& clip, bool play = false) const;
 
 private:
     std::optional<int> _number;

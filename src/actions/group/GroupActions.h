@@ -45,7 +45,7 @@ protected:
     /// The position of the item's first occurrence, or -1.
     [[nodiscard]] int positionOf(const Ref<IAction>& item) const;
     [[nodiscard]] std::string describeItems() const;
-    void startItem(const Ref<IAction>& item);
+    void startItem(Ref<IAction> item);
     /// Stops the running items without stopping the group.
     void stopItems();
     void stopConditions();
@@ -60,6 +60,8 @@ private:
 
     void onItemEnded(const ActionEvent& event);
     void onCompleteOn();
+    void requireEditable(const Ref<IAction>& item) const;
+    [[nodiscard]] bool isRunning(const Ref<IAction>& item) const;
     [[nodiscard]] int wrapped(int position) const;
 
     std::vector<Ref<IAction>> _items;

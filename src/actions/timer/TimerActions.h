@@ -14,7 +14,6 @@ public:
 protected:
     TimerAction(std::string_view id, platform::Milliseconds delay) : AbstractAction(id), _delay(delay) {}
 
-    [[nodiscard]] platform::Milliseconds delay() const { return _delay; }
     void setDelay(platform::Milliseconds delay);
     virtual void expire() { finish(ActionEvent::COMPLETE); }
 
