@@ -98,7 +98,7 @@ protected:
     /// afterwards only if it is the same.
     [[nodiscard]] unsigned epoch() const { return _epoch; }
     [[nodiscard]] bool isFirstCycle() const { return _repeater.currentCycle() == 0; }
-    [[nodiscard]] Easing easing() const { return _easing; }
+    [[nodiscard]] Easing getEasing() const { return _easing; }
     /// Throws an `IllegalOperationError` with the message unless the action is stopped.
     void requireStopped(std::string_view message) const;
     /// What clip, motion and group actions say when they refuse a start.

@@ -44,11 +44,6 @@ std::vector<QuadraticCurve> curveShapedBy(const std::vector<Point>& points) {
     return curve;
 }
 
-void moveTo(DisplayObject& object, Point position) {
-    object.setX(position.x);
-    object.setY(position.y);
-}
-
 } // namespace
 
 BezierMoveAction::BezierMoveAction(std::string_view id, Ref<DisplayObject> target, std::vector<Point> points,
@@ -129,7 +124,7 @@ void BezierMoveAction::prepare() {
 }
 
 void BezierMoveAction::showStart() {
-    moveTo(*target(), _curve.front().start);
+    target()->setPosition(_curve.front().start);
 }
 
 void BezierMoveAction::show(Milliseconds elapsed) {
@@ -145,7 +140,7 @@ void BezierMoveAction::buildCurve() {
     if (!target()) {
         return;
     }
-    _origin = _options.ignoreMCStartPoint ? std::nullopt : std::optional(Point{target()->x(), target()->y()});
+    _origin = _options.ignoreMCStartPoint ? std::nullopt : std::optional(target()->position());
     const auto points = getControlPoints();
     if (points.size() > 2) {
         _curve = _options.throughPoints ? curveThrough(points) : curveShapedBy(points);
@@ -163,7 +158,7 @@ Point BezierMoveAction::pointAt(double progress) const {
 }
 
 void BezierMoveAction::place(Point position, double progress) {
-    moveTo(*target(), position);
+    target()->setPosition(position);
     if (_options.orientToPath) {
         const auto direction = pointAt(progress + LOOK_AHEAD) - position;
         target()->setRotation(std::atan2(direction.y, direction.x) * RAD2DEG);

@@ -69,7 +69,7 @@ void MotionAction::skipTo(double /*time*/) {
 }
 
 double MotionAction::valueAt(Milliseconds elapsed, double begin, double change) const {
-    return easing()(static_cast<double>(elapsed.count()), begin, change, static_cast<double>(_duration.count()));
+    return getEasing()(static_cast<double>(elapsed.count()), begin, change, static_cast<double>(_duration.count()));
 }
 
 void MotionAction::seek(Milliseconds elapsed) {

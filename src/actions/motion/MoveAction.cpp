@@ -1,7 +1,7 @@
 #include "actions/motion/MoveAction.h"
 
 #include "foundation/helpers/MovieClipHelpers.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/MovieClip.h"
 
 #include <cmath>
 

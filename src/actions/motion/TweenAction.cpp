@@ -3,7 +3,7 @@
 #include "foundation/helpers/MovieClipHelpers.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/MovieClip.h"
 
 #include <algorithm>
 #include <fmt/core.h>

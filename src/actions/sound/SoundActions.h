@@ -46,7 +46,8 @@ private:
 
     [[nodiscard]] std::string queueName() const { return getID() + "generatedQueue"; }
     void onQueueComplete(const sound::SoundQueueEvent& event);
-    void releaseQueue();
+    /// Ends the run under way; false when there was none.
+    bool releaseQueue();
 
     Ref<sound::SoundEnqueuer> _enqueuer;
     std::vector<std::string> _soundIDs;
