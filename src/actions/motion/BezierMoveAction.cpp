@@ -20,10 +20,6 @@ constexpr double RAD2DEG = 180 / std::numbers::pi;
 /// The target faces the point that lies this much of the progress ahead.
 constexpr double LOOK_AHEAD = 0.01;
 
-Point middle(Point a, Point b) {
-    return (a + b) * 0.5;
-}
-
 /// Each control point mirrors the one before it, so the curve turns smoothly. Takes three points or more.
 std::vector<QuadraticCurve> curveThrough(const std::vector<Point>& points) {
     std::vector<QuadraticCurve> curve{{points[0], points[1] - (points[2] - points[0]) * 0.25, points[1]}};
@@ -39,7 +35,7 @@ std::vector<QuadraticCurve> curveShapedBy(const std::vector<Point>& points) {
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const bool isLast = i + 2 == points.size();
         curve.push_back({curve.empty() ? points[0] : curve.back().end, points[i],
-                         isLast ? points.back() : middle(points[i], points[i + 1])});
+                         isLast ? points.back() : (points[i] + points[i + 1]) * 0.5});
     }
     return curve;
 }
@@ -145,7 +141,7 @@ void BezierMoveAction::buildCurve() {
     if (points.size() > 2) {
         _curve = _options.throughPoints ? curveThrough(points) : curveShapedBy(points);
     } else if (points.size() == 2) {
-        _curve = {{points[0], middle(points[0], points[1]), points[1]}};
+        _curve = {QuadraticCurve::straight(points[0], points[1])};
     } else {
         _curve.clear();
     }

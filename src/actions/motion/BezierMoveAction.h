@@ -2,7 +2,7 @@
 #pragma once
 
 #include "actions/motion/MotionAction.h"
-#include "platform/core/Geometry.h"
+#include "actions/motion/QuadraticCurve.h"
 
 #include <cstdint>
 
@@ -11,17 +11,6 @@ class Graphics;
 }
 
 namespace zorbel::actions {
-
-struct QuadraticCurve {
-    platform::Point start;
-    platform::Point control;
-    platform::Point end;
-
-    /// Outside 0 to 1, the parabola goes on.
-    [[nodiscard]] platform::Point at(double u) const {
-        return start + ((control - start) * (2 * (1 - u)) + (end - start) * u) * u;
-    }
-};
 
 struct BezierOptions {
     platform::Milliseconds duration = MotionAction::DEFAULT_DURATION;
