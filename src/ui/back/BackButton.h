@@ -18,6 +18,8 @@ class BackButton final : public virtual foundation::IRunnable {
 public:
     static constexpr std::string_view BACK = "backBtnClicked";
 
+    BackButton();
+
     void init(const Ref<platform::MovieClip>& graphics);
     void start() override;
     void sleep() override;
