@@ -50,12 +50,17 @@ public:
 
 private:
     void onCreate() override {
-        // Two frames: the first turn runs its timers before it draws.
-        _start = setTimeout(Milliseconds(2 * 1000 / Runtime::FRAME_RATE), weakCallback(this, &SoundCard::startOpening));
+        Runtime::current().frames().addEventListener(Event::ENTER_FRAME, this, &SoundCard::onFrame);
     }
 
-    /// Reaching a sound server can take seconds. The destructor waits for the thread.
-    void startOpening() { _opening = std::async(std::launch::async, &SoundCard::open, this); }
+    /// The first frame event comes before the first picture, and the second after it.
+    void onFrame() {
+        if (std::exchange(_hasDrawn, true)) {
+            Runtime::current().frames().removeEventListeners(this);
+            // Reaching a sound server can take seconds. The destructor waits for the thread.
+            _opening = std::async(std::launch::async, &SoundCard::open, this);
+        }
+    }
 
     void open() {
         silenceAlsa();
@@ -82,7 +87,7 @@ private:
     }
 
     Ref<Mixer> _mixer = refTo(&instance<Mixer>());
-    Timeout _start;
+    bool _hasDrawn = false;
     std::future<void> _opening;
     SDL_AudioDeviceID _device = 0;
 };
