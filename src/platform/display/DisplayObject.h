@@ -3,6 +3,7 @@
 
 #include "platform/core/EventDispatcher.h"
 #include "platform/core/Geometry.h"
+#include "platform/render/GlowFilter.h"
 
 #include <cstdint>
 #include <span>
@@ -13,17 +14,6 @@ class DisplayObjectContainer;
 class Picture;
 class Stage;
 struct DrawItem;
-
-/// A halo outside an object's drawn shape. The blur is in the object's own units.
-struct GlowFilter {
-    std::uint32_t color = 0xFF0000;
-    double alpha = 1;
-    double blurX = 6;
-    double blurY = 6;
-    double strength = 2;
-
-    bool operator==(const GlowFilter&) const = default;
-};
 
 /// Where and how an object stands in its parent.
 struct Pose {
@@ -150,6 +140,7 @@ private:
     bool _fadedByCode = false;
     bool _shownByCode = false;
     bool _hitByBox = false;
+    bool _leaving = false;
     bool _cacheAsBitmap = false;
 };
 

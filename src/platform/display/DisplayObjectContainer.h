@@ -48,7 +48,6 @@ protected:
 private:
     [[nodiscard]] Ref<DisplayObject> findMember(std::string_view name) const;
     static void collectUnder(const DisplayObject& object, Point point, std::vector<Ref<DisplayObject>>& found);
-    static void unlink(DisplayObject& child);
 
     std::vector<Ref<DisplayObject>> _children;
     std::vector<std::pair<std::string, Ref<DisplayObject>>> _members;

@@ -31,7 +31,8 @@ public:
 
 private:
     void add(const Figure::Step& step);
-    void roundCorner(Point corner, Point end);
+    /// A curve from the pen to the end, whose controls lie that share of the way to the corner.
+    void bend(Point corner, Point end, double pull);
 
     std::vector<Figure> _figures;
     Figure::Style _style;

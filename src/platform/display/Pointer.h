@@ -38,7 +38,7 @@ private:
     using Lineage = std::vector<WeakRef<InteractiveObject>>;
     struct Pick;
 
-    static Pick pick(const Ref<DisplayObject>& object, Point point);
+    static Pick pick(const Ref<DisplayObject>& object, Point pointInParent);
     Ref<InteractiveObject> moveTo(Point point);
     void hover(const Ref<InteractiveObject>& target);
     void send(InteractiveObject& target, std::string_view type, int delta = 0) const;

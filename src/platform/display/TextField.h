@@ -42,15 +42,15 @@ public:
     void setWidth(double width) override;
     void setHeight(double height) override;
     [[nodiscard]] TextFieldAutoSize autoSize() const { return _box.autoSize; }
-    void setAutoSize(TextFieldAutoSize autoSize);
+    void setAutoSize(TextFieldAutoSize autoSize) { boxToChange().autoSize = autoSize; }
     [[nodiscard]] bool wordWrap() const { return _box.wraps; }
-    void setWordWrap(bool wrap);
-    void setCentersVertically(bool center);
+    void setWordWrap(bool wrap) { boxToChange().wraps = wrap; }
+    void setCentersVertically(bool center) { boxToChange().centersVertically = center; }
     /// Shrinks a text that would not fit the box.
-    void setShrinksToFit(bool shrink);
+    void setShrinksToFit(bool shrink) { boxToChange().shrinksToFit = shrink; }
     /// Fills, or outlines, the box in a 0xRRGGBB colour.
-    void setBackground(std::optional<std::uint32_t> color);
-    void setBorder(std::optional<std::uint32_t> color);
+    void setBackground(std::optional<std::uint32_t> color) { boxToChange().background = color; }
+    void setBorder(std::optional<std::uint32_t> color) { boxToChange().border = color; }
 
     /// Whether a field that edits lets its text be selected.
     [[nodiscard]] bool selectable() const { return _selectable; }
@@ -62,10 +62,11 @@ protected:
     [[nodiscard]] bool ownShapeContains(Point point) const override { return ownBounds().contains(point); }
 
     /// The text as it is laid out at present.
-    [[nodiscard]] const TextPicture& layout() const;
+    [[nodiscard]] const Ref<const TextPicture>& layout() const;
 
 private:
     void setRuns(std::vector<TextRun> runs);
+    TextBox& boxToChange();
 
     std::vector<TextRun> _runs;
     std::optional<std::string> _html;

@@ -39,7 +39,7 @@ public:
 private:
     void begin(Ref<ApplicationDomain> domain);
     void passOn(Event& event);
-    void onTransferred(Event& event);
+    void onTransferred();
     void decode();
 
     Ref<URLLoader> _transfer;

@@ -18,6 +18,8 @@ struct Font {
     static std::vector<Font> enumerateFonts();
     /// Makes a font file usable under the family name. Throws an `Error` when it is no font.
     static Font registerFont(const std::string& family, ByteView file);
+    /// The name under which the device knows a family.
+    static std::string deviceFamily(const std::string& family);
 
     bool operator==(const Font&) const = default;
 };

@@ -1,0 +1,94 @@
+#include "platform/display/Stage.h"
+
+#include "platform/device/Device.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Window.h"
+#include "platform/render/Renderer.h"
+
+namespace zorbel::platform {
+
+Stage::Stage() : _renderer(std::make_unique<Renderer>()) {}
+
+Stage::~Stage() = default;
+
+void Stage::onCreate() {
+    DisplayObjectContainer::onCreate();
+    Runtime::current().attach(refTo(this));
+}
+
+void Stage::setWindow(Ref<Window> window) {
+    _window = std::move(window);
+    _width = _window->width();
+    _height = _window->height();
+    _sizeIsNews = true;
+    invalidate();
+}
+
+void Stage::setColor(std::uint32_t color) {
+    _color = color;
+    invalidate();
+}
+
+Ref<InteractiveObject> Stage::focus() const {
+    const auto object = _focus.lock();
+    return contains(object) ? object : nullptr;
+}
+
+bool Stage::sendKey(const KeyboardEvent& event) {
+    const auto focused = focus();
+    const bool allowedOnStage = (focused ? *focused : *this).dispatchEvent(KeyboardEvent(event));
+    const bool allowedOnDevice = Device::getInstance().dispatchEvent(KeyboardEvent(event));
+    return allowedOnStage && allowedOnDevice;
+}
+
+void Stage::invalidate() {
+    _renderer->invalidate();
+}
+
+void Stage::render() {
+    const PixelView target = _window ? _window->pixels() : PixelView();
+    if (target.box().isEmpty()) {
+        return;
+    }
+    DrawList list;
+    flatten(list, {});
+    const auto changed = _renderer->draw(target, std::move(list), _color);
+    if (!changed.empty()) {
+        _window->present(changed);
+    }
+}
+
+void Stage::pumpInput() {
+    if (!_window) {
+        return;
+    }
+    _window->pumpEvents(*this);
+    if (std::exchange(_sizeIsNews, false) || _window->width() != _width || _window->height() != _height) {
+        _width = _window->width();
+        _height = _window->height();
+        invalidate();
+        dispatchEvent(Event(Event::RESIZE));
+    }
+    _pointer.refresh();
+    _window->showHandCursor(_pointer.wantsHandCursor());
+}
+
+void Stage::draw() {
+    if (_window && _window->isShowing()) {
+        render();
+    }
+}
+
+PixelView OffscreenWindow::pixels() {
+    if (_pixels.width() != _width || _pixels.height() != _height) {
+        _pixels = Pixels(_width, _height);
+    }
+    return _pixels.view();
+}
+
+void OffscreenWindow::resize(int width, int height) {
+    _width = width;
+    _height = height;
+}
+
+} // namespace zorbel::platform

@@ -1,0 +1,161 @@
+#include "platform/render/Pixels.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Numbers.h"
+#include "platform/render/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/core.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace zorbel::platform {
+namespace {
+
+constexpr std::string_view PNG_SIGNATURE = "\x89PNG";
+constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8\xFF";
+
+/// Far beyond any screen, yet safe to add and subtract.
+int toCoordinate(double value) {
+    constexpr double FAR = 1 << 28;
+    return toInt(std::clamp(value, -FAR, FAR));
+}
+
+bool isAllowedSize(int width, int height) {
+    return std::min(width, height) >= 1 && std::max(width, height) <= Pixels::MAX_SIDE &&
+           std::int64_t{width} * height <= Pixels::MAX_AREA;
+}
+
+std::uint32_t premultiplied(std::uint32_t color) {
+    const std::uint32_t alpha = color >> 24;
+    const auto channel = [&](int shift) { return ((color >> shift & 0xFF) * alpha + 127) / 255 << shift; };
+    return alpha << 24 | channel(16) | channel(8) | channel(0);
+}
+
+Pixels fromPixbuf(const GdkPixbuf& pixbuf) {
+    Pixels pixels(gdk_pixbuf_get_width(&pixbuf), gdk_pixbuf_get_height(&pixbuf));
+    const PixelView view = pixels.view();
+    const int channels = gdk_pixbuf_get_n_channels(&pixbuf);
+    for (int y = 0; y < view.height; ++y) {
+        const guint8* from = gdk_pixbuf_read_pixels(&pixbuf) + std::ptrdiff_t{y} * gdk_pixbuf_get_rowstride(&pixbuf);
+        for (int x = 0; x < view.width; ++x, from += channels) {
+            const std::uint32_t alpha = channels == 4 ? from[3] : 0xFF;
+            view.row(y)[x] = premultiplied(alpha << 24 | from[0] << 16 | from[1] << 8 | from[2]);
+        }
+    }
+    return pixels;
+}
+
+/// Stops the decoder before it allocates.
+void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, bool* refused) {
+    if (!isAllowedSize(width, height)) {
+        *refused = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+} // namespace
+
+PixelBox PixelBox::around(const Rectangle& rectangle) {
+    constexpr double NOISE = 1e-6;
+    return {toCoordinate(std::floor(rectangle.x + NOISE)), toCoordinate(std::floor(rectangle.y + NOISE)),
+            toCoordinate(std::ceil(rectangle.right() - NOISE)), toCoordinate(std::ceil(rectangle.bottom() - NOISE))};
+}
+
+PixelBox PixelBox::nearest(const Rectangle& rectangle) {
+    const auto edge = [](double value) { return toCoordinate(roundHalfUp(value)); };
+    return {edge(rectangle.x), edge(rectangle.y), edge(rectangle.right()), edge(rectangle.bottom())};
+}
+
+PixelBox PixelBox::intersection(const PixelBox& other) const {
+    return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+            std::min(bottom, other.bottom)};
+}
+
+PixelBox PixelBox::united(const PixelBox& other) const {
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+}
+
+Rectangle PixelBox::toRectangle() const {
+    return {static_cast<double>(left), static_cast<double>(top), static_cast<double>(width()),
+            static_cast<double>(height())};
+}
+
+Pixels::Pixels(int width, int height, std::uint32_t fill) : _width(width), _height(height) {
+    if (!isAllowedSize(width, height)) {
+        throw ArgumentError(fmt::format("A bitmap cannot be {} by {} pixels", width, height));
+    }
+    const auto count = static_cast<std::size_t>(width) * height;
+    _data = premultiplied(fill) == 0 ? std::vector<std::uint32_t>(count) : std::vector(count, premultiplied(fill));
+}
+
+bool Pixels::isPngOrJpeg(ByteView file) {
+    return asText(file).starts_with(PNG_SIGNATURE) || asText(file).starts_with(JPEG_SIGNATURE);
+}
+
+Pixels Pixels::decode(ByteView file) {
+    if (!isPngOrJpeg(file)) {
+        throw Error("The picture is neither a PNG nor a JPEG");
+    }
+    const bool isPng = asText(file).starts_with(PNG_SIGNATURE);
+    // The decoder would hand over half a picture as a whole one.
+    if (asText(file).rfind(isPng ? "IEND" : "\xFF\xD9") == std::string_view::npos) {
+        throw Error("The picture is cut short");
+    }
+    const Owned<GdkPixbufLoader, g_object_unref> loader(gdk_pixbuf_loader_new_with_type(isPng ? "png" : "jpeg", nullptr));
+    if (!loader) {
+        throw Error("The decoder for this kind of picture is not installed");
+    }
+    bool tooLarge = false;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseHugePicture), &tooLarge);
+    GError* failure = nullptr;
+    const bool written = gdk_pixbuf_loader_write(loader.get(), file.data(), file.size(), &failure);
+    gdk_pixbuf_loader_close(loader.get(), written ? &failure : nullptr);
+    const Owned<GError, g_error_free> error(failure);
+    const GdkPixbuf* const pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    if (tooLarge) {
+        throw Error("The picture is too large");
+    }
+    if (error || !pixbuf) {
+        throw Error(fmt::format("The picture is damaged: {}", error ? error->message : "it has no pixels"));
+    }
+    return fromPixbuf(*pixbuf);
+}
+
+Bytes Pixels::toPng() const {
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto& bytes = *static_cast<Bytes*>(closure);
+        bytes.insert(bytes.end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    Bytes png;
+    const auto status = cairo_surface_write_to_png_stream(surfaceOver(*this).get(), append, &png);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw Error(fmt::format("Cannot make a PNG: {}", cairo_status_to_string(status)));
+    }
+    return png;
+}
+
+bool Pixels::isOpaque() const {
+    return std::ranges::all_of(_data, [](std::uint32_t pixel) { return pixel >= 0xFF000000; });
+}
+
+std::uint32_t Pixels::colorAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
+        return 0;
+    }
+    const std::uint32_t pixel = _data[static_cast<std::size_t>(y) * _width + x];
+    const std::uint32_t alpha = pixel >> 24;
+    const auto channel = [&](int shift) { return ((pixel >> shift & 0xFF) * 255 + alpha / 2) / alpha << shift; };
+    return alpha == 0 ? 0 : alpha << 24 | channel(16) | channel(8) | channel(0);
+}
+
+void Pixels::fill(const PixelBox& box, std::uint32_t color) {
+    const PixelBox area = box.intersection(view().box());
+    for (int y = area.top; y < area.bottom && !area.isEmpty(); ++y) {
+        std::fill_n(view().row(y) + area.left, area.width(), premultiplied(color));
+    }
+}
+
+} // namespace zorbel::platform

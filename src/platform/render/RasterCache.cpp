@@ -1,0 +1,60 @@
+#include "platform/render/RasterCache.h"
+
+#include "platform/render/Canvas.h"
+
+namespace zorbel::platform {
+namespace {
+
+Ref<const Pixels> rasterise(const RasterKey& key, const Picture& picture) {
+    const auto pixels = create<Pixels>(key.width, key.height);
+    Canvas canvas(*pixels, key.transform);
+    picture.paint(canvas);
+    if (key.tint) {
+        canvas.setColor(*key.tint);
+        cairo_set_operator(canvas.cairo(), CAIRO_OPERATOR_IN);
+        cairo_paint(canvas.cairo());
+    }
+    return pixels;
+}
+
+} // namespace
+
+std::size_t RasterCache::Hash::operator()(const RasterKey& key) const {
+    std::size_t hash = key.picture;
+    for (const double number : {key.transform.a, key.transform.b, key.transform.tx, key.transform.ty}) {
+        hash = hash * 31 + std::hash<double>()(number);
+    }
+    return hash;
+}
+
+Raster RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& picture) {
+    if (const auto found = _index.find(key); found != _index.end()) {
+        _entries.splice(_entries.end(), _entries, found->second);
+        return found->second->raster;
+    }
+    constexpr std::size_t BOOKKEEPING = 400;
+    const auto own = key.transform == Matrix() && !key.tint ? picture->pixels() : nullptr;
+    const std::size_t bytes = BOOKKEEPING + (own ? 0 : sizeof(std::uint32_t) * key.width * key.height);
+    while (_bytes + bytes > _budget && !_entries.empty()) {
+        drop(_entries.begin());
+    }
+    const auto pixels = own ? own : rasterise(key, *picture);
+    const auto entry = _entries.insert(_entries.end(), {key, picture, {pixels, pixels->isOpaque()}, bytes});
+    _index.emplace(key, entry);
+    _bytes += bytes;
+    return entry->raster;
+}
+
+void RasterCache::dropOrphans() {
+    for (auto entry = _entries.begin(); entry != _entries.end();) {
+        entry = entry->picture.expired() ? drop(entry) : std::next(entry);
+    }
+}
+
+RasterCache::Entries::iterator RasterCache::drop(Entries::iterator entry) {
+    _bytes -= entry->bytes;
+    _index.erase(entry->key);
+    return _entries.erase(entry);
+}
+
+} // namespace zorbel::platform

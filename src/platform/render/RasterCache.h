@@ -1,0 +1,61 @@
+// Pictures as pixels, each at the scale and angle at which it shows.
+#pragma once
+
+#include "platform/render/Picture.h"
+
+#include <list>
+#include <unordered_map>
+
+namespace zorbel::platform {
+
+/// All that a raster depends on.
+struct RasterKey {
+    std::uint64_t picture = 0;
+    /// From the picture to the raster.
+    Matrix transform;
+    int width = 0;
+    int height = 0;
+    std::optional<std::uint32_t> tint;
+
+    bool operator==(const RasterKey&) const = default;
+};
+
+struct Raster {
+    Ref<const Pixels> pixels;
+    bool opaque = false;
+};
+
+/// Beyond its budget it drops the rasters that were used longest ago.
+class RasterCache {
+public:
+    void setBudget(std::size_t bytes) { _budget = bytes; }
+    [[nodiscard]] std::size_t bytes() const { return _bytes; }
+
+    [[nodiscard]] Raster fetch(const RasterKey& key, const Ref<const Picture>& picture);
+    /// Drops the rasters of pictures that are gone.
+    void dropOrphans();
+
+private:
+    struct Entry {
+        RasterKey key;
+        WeakRef<const Picture> picture;
+        Raster raster;
+        std::size_t bytes = 0;
+    };
+
+    struct Hash {
+        std::size_t operator()(const RasterKey& key) const;
+    };
+
+    using Entries = std::list<Entry>;
+
+    Entries::iterator drop(Entries::iterator entry);
+
+    /// The one used last comes last.
+    Entries _entries;
+    std::unordered_map<RasterKey, Entries::iterator, Hash> _index;
+    std::size_t _budget = 0;
+    std::size_t _bytes = 0;
+};
+
+} // namespace zorbel::platform

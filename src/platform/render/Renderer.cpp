@@ -1,0 +1,171 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/render/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorbel::platform {
+namespace {
+
+/// After so many frames without moving, a layer gets the sharpest raster again.
+constexpr int FRAMES_TO_REST = 20;
+/// So many pixels are sharpened in one frame; the rest wait their turn.
+constexpr std::int64_t SHARPENED_PER_FRAME = 50'000;
+constexpr unsigned FRAMES_BETWEEN_SWEEPS = 15;
+
+/// Whether the item has an extent, and one that arithmetic can still place to a pixel.
+bool isDrawable(const DrawItem& item) {
+    constexpr double FAR = 1e7;
+    const Rectangle shown = item.matrix.apply(item.picture->bounds());
+    const double reach = std::abs(shown.x) + std::abs(shown.y) + shown.width + shown.height +
+                         std::abs(item.matrix.tx) + std::abs(item.matrix.ty);
+    return reach < FAR && shown.width > 0.01 && shown.height > 0.01 && item.matrix.inverted();
+}
+
+} // namespace
+
+/// The parts of the screen to draw anew, as a few boxes.
+class Renderer::Damage {
+public:
+    void add(PixelBox box) {
+        if (box.isEmpty()) {
+            return;
+        }
+        const auto joins = [&](const PixelBox& other) {
+            return _boxes.size() >= MAX_BOXES || box.united(other).area() <= box.area() + other.area() + COST_OF_A_BOX;
+        };
+        for (auto other = std::ranges::find_if(_boxes, joins); other != _boxes.end();
+             other = std::ranges::find_if(_boxes, joins)) {
+            box = box.united(*other);
+            _boxes.erase(other);
+        }
+        _boxes.push_back(box);
+    }
+
+    [[nodiscard]] std::vector<PixelBox> take() { return std::move(_boxes); }
+
+private:
+    static constexpr std::size_t MAX_BOXES = 48;
+    /// In pixels.
+    static constexpr std::int64_t COST_OF_A_BOX = 1000;
+
+    std::vector<PixelBox> _boxes;
+};
+
+void Renderer::drawOver(const PixelView& target, const DrawList& list) {
+    RasterCache cache;
+    Compositor compositor(target);
+    for (const auto& item : list) {
+        const Stamp stamp = isDrawable(item) ? restingStamp(item, target.box()) : Stamp();
+        if (!stamp.box.isEmpty()) {
+            compositor.blend(stamp, cache.fetch(stamp.key, item.picture), stamp.box);
+        }
+    }
+}
+
+std::vector<PixelBox> Renderer::draw(const PixelView& target, DrawList list, std::uint32_t background) {
+    if (target.box() != _screen) {
+        resize(target.box());
+    }
+    if (++_frameCount % FRAMES_BETWEEN_SWEEPS == 0) {
+        _cache.dropOrphans();
+    }
+    Damage damage;
+    if (std::exchange(_invalid, false)) {
+        damage.add(_screen);
+    }
+    replaceLayers(std::move(list), damage);
+    auto areas = damage.take();
+    Compositor compositor(target);
+    for (const auto& area : areas) {
+        redraw(compositor, area, background);
+    }
+    return areas;
+}
+
+void Renderer::resize(const PixelBox& screen) {
+    constexpr std::int64_t SCREENS_CACHED = 5;
+    constexpr std::int64_t SMALLEST_SCREEN = std::int64_t{1280} * 720;
+    _screen = screen;
+    _layers.clear();
+    _cache.setBudget(std::max(screen.area(), SMALLEST_SCREEN) * SCREENS_CACHED * sizeof(std::uint32_t));
+    invalidate();
+}
+
+Renderer::Layer Renderer::newLayer(DrawItem item) {
+    Stamp stamp = restingStamp(item, _screen);
+    // The next page's scenery is made ready now, or sliding to it would begin with a stutter.
+    const Rectangle nearby = _screen.toRectangle().inflated(_screen.width() / 2.0);
+    if (stamp.box.isEmpty() && isScenery(item, _screen) && item.matrix.apply(item.picture->bounds()).intersects(nearby)) {
+        std::ignore = _cache.fetch(stamp.key, item.picture);
+    }
+    return {std::move(item), std::move(stamp), FRAMES_TO_REST};
+}
+
+Renderer::Layer Renderer::nextLayer(DrawItem item, const Layer& last) {
+    if (item == last.item && last.stillFrames == FRAMES_TO_REST) {
+        return {std::move(item), last.stamp, FRAMES_TO_REST};
+    }
+    int stillFrames = item.matrix == last.item.matrix ? std::min(last.stillFrames + 1, FRAMES_TO_REST) : 0;
+    if (stillFrames == FRAMES_TO_REST && last.stillFrames < FRAMES_TO_REST) {
+        if (_sharpenedPixels < SHARPENED_PER_FRAME) {
+            Stamp stamp = restingStamp(item, _screen);
+            _sharpenedPixels += stamp.box.area();
+            return {std::move(item), std::move(stamp), stillFrames};
+        }
+        --stillFrames;
+    }
+    Stamp stamp = movingStamp(item, _screen, last.item.matrix, last.stamp);
+    return {std::move(item), std::move(stamp), stillFrames};
+}
+
+void Renderer::replaceLayers(DrawList list, Damage& damage) {
+    std::erase_if(list, [](const DrawItem& item) { return !isDrawable(item); });
+    const auto old = std::exchange(_layers, {});
+    std::unordered_map<const void*, const Layer*> byOwner(old.size());
+    for (const auto& layer : old) {
+        byOwner.emplace(layer.item.owner, &layer);
+    }
+    _layers.reserve(list.size());
+    _sharpenedPixels = 0;
+    // The layers that stay as they were must also keep their order. All others are damage, where they were and are.
+    std::size_t passed = 0;
+    const auto passTo = [&](std::size_t end) {
+        for (; passed < end; ++passed) {
+            damage.add(old[passed].stamp.box);
+        }
+    };
+    for (auto& item : list) {
+        const auto found = byOwner.find(item.owner);
+        const Layer* const last = found == byOwner.end() ? nullptr : found->second;
+        const bool continues = last && last->item.picture == item.picture && last->item.tint == item.tint;
+        const Layer& layer = _layers.emplace_back(continues ? nextLayer(std::move(item), *last) : newLayer(std::move(item)));
+        if (continues && last >= old.data() + passed && layer.stamp == last->stamp) {
+            passTo(last - old.data());
+            ++passed;
+        } else {
+            damage.add(layer.stamp.box);
+        }
+    }
+    passTo(old.size());
+}
+
+void Renderer::redraw(Compositor& compositor, const PixelBox& area, std::uint32_t background) {
+    const auto hidesAllBelow = [&](const Layer& layer) {
+        const Stamp& stamp = layer.stamp;
+        return stamp.box.intersection(area) == area && stamp.opacity == 255 && stamp.isAligned() &&
+               stamp.tiltedClips.empty() && _cache.fetch(stamp.key, layer.item.picture).opaque;
+    };
+    const auto cover = std::find_if(_layers.rbegin(), _layers.rend(), hidesAllBelow);
+    if (cover == _layers.rend()) {
+        compositor.fill(area, background);
+    }
+    for (auto layer = cover == _layers.rend() ? _layers.begin() : std::prev(cover.base()); layer != _layers.end(); ++layer) {
+        if (!layer->stamp.box.intersection(area).isEmpty()) {
+            compositor.blend(layer->stamp, _cache.fetch(layer->stamp.key, layer->item.picture), area);
+        }
+    }
+}
+
+} // namespace zorbel::platform

@@ -1,0 +1,43 @@
+// Text, laid out in a box.
+#pragma once
+
+#include "platform/render/Picture.h"
+#include "platform/render/TextFormat.h"
+
+namespace zorbel::platform {
+
+/// The layout is the same at every scale. The letters are painted as outlines, so they can turn and glide.
+class TextPicture final : public Picture {
+public:
+    /// There is at least one run, if only an empty one.
+    TextPicture(std::vector<TextRun> runs, const TextBox& box);
+    ~TextPicture() override;
+
+    /// The box, after it has followed the text.
+    [[nodiscard]] const Rectangle& box() const { return _box; }
+    /// Where the lines stand.
+    [[nodiscard]] const Rectangle& textBounds() const { return _text; }
+    [[nodiscard]] int lineCount() const;
+
+    [[nodiscard]] Rectangle bounds() const override { return _bounds; }
+    void paint(Canvas& canvas) const override;
+
+private:
+    struct Layout;
+
+    void fit();
+    void arrange();
+    void paintBox(const Canvas& canvas) const;
+    [[nodiscard]] const TextFormat& formatAt(int byteOffset) const;
+
+    std::vector<TextRun> _runs;
+    TextBox _style;
+    std::unique_ptr<Layout> _layout;
+    double _scale = 1;
+    Point _origin;
+    Rectangle _box;
+    Rectangle _text;
+    Rectangle _bounds;
+};
+
+} // namespace zorbel::platform
