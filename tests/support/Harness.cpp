@@ -32,6 +32,7 @@ Harness::Harness(Options options) : _options(std::move(options)) {
                                       .trace = keepLine,
                                       .fault = [this](std::string_view message) { _faults.emplace_back(message); }});
     installDevice();
+    installWindow();
 }
 
 Harness::~Harness() {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "platform/core/Runtime.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Window.h"
 #include "support/Folders.h"
 #include "support/RecordingSystem.h"
 
@@ -28,6 +31,8 @@ public:
         std::filesystem::path appFolder{};
         /// Where the app writes; an empty temporary folder unless given. Give the same one again for a restart.
         std::filesystem::path dataFolder{};
+        /// Otherwise nothing is drawn until a picture is asked for, which keeps long tests fast.
+        bool drawsEveryFrame = false;
     };
 
     Harness() : Harness(Options()) {}
@@ -67,7 +72,31 @@ public:
 
     [[nodiscard]] RecordingSystem& system() { return *_system; }
 
+    [[nodiscard]] platform::Stage& stage() { return platform::Stage::getInstance(); }
+    [[nodiscard]] platform::OffscreenWindow& window() { return *_window; }
+    /// Runs the frame in which the stage notices.
+    void resize(int width, int height);
+
+    /// Touches go through the real hit test, at once: no frame is run. `Pointer::MOUSE` as the finger is the mouse.
+    void press(platform::Point point, int finger = 0) { stage().pointer().press(point, finger); }
+    void move(platform::Point point, int finger = 0) { stage().pointer().move(point, finger); }
+    void release(platform::Point point, int finger = 0) { stage().pointer().release(point, finger); }
+    void tap(platform::Point point);
+    void tap(const Ref<platform::DisplayObject>& object);
+    /// The point nearest its middle at which a tap reaches the object; none when it is covered or takes no taps.
+    [[nodiscard]] std::optional<platform::Point> reachablePoint(const Ref<platform::DisplayObject>& object);
+    /// That point, or else its middle. Throws when the object is not on the stage.
+    [[nodiscard]] platform::Point pointOn(const Ref<platform::DisplayObject>& object);
+    /// Down and up. Returns false when the down was vetoed.
+    bool pressKey(const platform::KeyboardEvent::Key& key);
+    bool pressKey(int keyCode) { return pressKey(platform::KeyboardEvent::Key{.keyCode = keyCode}); }
+
+    /// Draws the stage as it is now.
+    [[nodiscard]] const platform::Pixels& snapshot();
+    void savePng(const std::filesystem::path& path);
+
 private:
+    void installWindow();
     void installDevice();
     void waitForTheOutside();
 
@@ -81,6 +110,7 @@ private:
     int _writeCount = 0;
     int _firstFailingWrite = 0;
     int _failingWrites = 0;
+    Ref<platform::OffscreenWindow> _window;
     std::optional<platform::Runtime> _runtime;
 };
 

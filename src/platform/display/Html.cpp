@@ -13,8 +13,8 @@ namespace {
 constexpr auto NONE = std::string_view::npos;
 
 std::optional<char32_t> characterNamed(std::string_view entity) {
-    static const std::map<std::string_view, char32_t> NAMED{{"amp", '&'},  {"apos", '\''}, {"gt", '>'},
-                                                            {"lt", '<'}, {"nbsp", 0xA0}, {"quot", '"'}};
+    static const std::map<std::string_view, char32_t> NAMED{{"amp", '&'}, {"apos", '\''}, {"gt", '>'},
+                                                            {"lt", '<'},  {"nbsp", 0xA0}, {"quot", '"'}};
     if (!entity.starts_with('#')) {
         return NAMED.contains(entity) ? std::optional(NAMED.at(entity)) : std::nullopt;
     }
@@ -68,8 +68,8 @@ private:
     /// Returns the length of the piece.
     std::size_t readPiece(std::string_view html) {
         constexpr std::size_t LONGEST_ENTITY = 10;
-        const bool opensTag = html.size() > 1 && html[0] == '<' &&
-                              (html[1] == '/' || std::isalpha(static_cast<unsigned char>(html[1])));
+        const bool opensTag =
+            html.size() > 1 && html[0] == '<' && (html[1] == '/' || std::isalpha(static_cast<unsigned char>(html[1])));
         if (const auto end = opensTag ? html.find('>') : NONE; end != NONE) {
             readTag(html.substr(1, end - 1));
             return end + 1;

@@ -44,7 +44,9 @@ Ref<DisplayObject> makeChild(const Placement& placement) {
         clip->addChild(drawing);
         return clip;
     };
-    const auto makeClip = [](const Ref<const Symbol>& symbol) -> Ref<DisplayObject> { return create<MovieClip>(symbol); };
+    const auto makeClip = [](const Ref<const Symbol>& symbol) -> Ref<DisplayObject> {
+        return create<MovieClip>(symbol);
+    };
     const auto makeText = [](const TextTemplate& text) { return makeTextField(text); };
     return std::visit(Overloaded{makeDrawing, makeClip, makeText}, placement.content);
 }

@@ -14,18 +14,12 @@ double eased(Ease ease, double time) {
     constexpr double OVERSHOOT = 1.70158;
     const double left = 1 - time;
     switch (ease) {
-    case Ease::In:
-        return time * time;
-    case Ease::Out:
-        return 1 - left * left;
-    case Ease::InOut:
-        return (1 - std::cos(time * std::numbers::pi)) / 2;
-    case Ease::Back:
-        return 1 - left * left * ((OVERSHOOT + 1) * left - OVERSHOOT);
-    case Ease::Hold:
-        return 0;
-    case Ease::Linear:
-        break;
+    case Ease::In: return time * time;
+    case Ease::Out: return 1 - left * left;
+    case Ease::InOut: return (1 - std::cos(time * std::numbers::pi)) / 2;
+    case Ease::Back: return 1 - left * left * ((OVERSHOOT + 1) * left - OVERSHOOT);
+    case Ease::Hold: return 0;
+    case Ease::Linear: break;
     }
     return time;
 }

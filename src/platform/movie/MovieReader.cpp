@@ -43,7 +43,8 @@ std::vector<double> numbers(const Xml& element, std::string_view name, std::size
             values.push_back(toNumber(word));
         }
     }
-    if (values.size() != count || !std::ranges::all_of(values, [](double value) { return std::abs(value) <= MAX_NUMBER; })) {
+    if (values.size() != count ||
+        !std::ranges::all_of(values, [](double value) { return std::abs(value) <= MAX_NUMBER; })) {
         refuseValue(element, name, count == 1 ? "a number" : fmt::format("{} numbers", count));
     }
     return values;
@@ -64,7 +65,8 @@ int frameNumber(const Xml& element, std::string_view name, int last, double fall
 /// The attribute's place among the words, as a T. The first word is the default.
 template <class T>
 T choice(const Xml& element, std::string_view name, std::initializer_list<std::string_view> words) {
-    const auto* const word = element.hasAttribute(name) ? std::ranges::find(words, element.attribute(name)) : words.begin();
+    const auto* const word =
+        element.hasAttribute(name) ? std::ranges::find(words, element.attribute(name)) : words.begin();
     if (word == words.end()) {
         refuseValue(element, name, "one of " + join({words.begin(), words.end()}, ", "));
     }

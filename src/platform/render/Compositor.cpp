@@ -31,7 +31,8 @@ bool resample(pixman_image_t* image, const Matrix& placement, Point origin) {
     if (!inverse) {
         return false;
     }
-    const pixman_f_transform exact{{{inverse->a, inverse->c, inverse->tx}, {inverse->b, inverse->d, inverse->ty}, {0, 0, 1}}};
+    const pixman_f_transform exact{
+        {{inverse->a, inverse->c, inverse->tx}, {inverse->b, inverse->d, inverse->ty}, {0, 0, 1}}};
     pixman_transform fixed;
     return pixman_transform_from_pixman_f_transform(&fixed, &exact) && pixman_image_set_transform(image, &fixed) &&
            pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -68,8 +69,9 @@ struct Compositor::Target {
 };
 
 Compositor::Compositor(const PixelView& target)
-    : _target(std::make_unique<Target>(target, Image(pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, target.height,
-                                                                              target.data, target.stride * 4)))) {}
+    : _target(
+          std::make_unique<Target>(target, Image(pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, target.height,
+                                                                          target.data, target.stride * 4)))) {}
 
 Compositor::~Compositor() = default;
 

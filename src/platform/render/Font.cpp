@@ -6,7 +6,7 @@
 #include "platform/render/TextFormat.h"
 
 #include <algorithm>
-#include <fontconfig/fcfreetype.h>
+#include <fontconfig/fontconfig.h>
 #include <map>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>

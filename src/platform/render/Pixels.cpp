@@ -103,7 +103,8 @@ Pixels Pixels::decode(ByteView file) {
     if (asText(file).rfind(isPng ? "IEND" : "\xFF\xD9") == std::string_view::npos) {
         throw Error("The picture is cut short");
     }
-    const Owned<GdkPixbufLoader, g_object_unref> loader(gdk_pixbuf_loader_new_with_type(isPng ? "png" : "jpeg", nullptr));
+    const Owned<GdkPixbufLoader, g_object_unref> loader(
+        gdk_pixbuf_loader_new_with_type(isPng ? "png" : "jpeg", nullptr));
     if (!loader) {
         throw Error("The decoder for this kind of picture is not installed");
     }

@@ -18,8 +18,8 @@ constexpr unsigned FRAMES_BETWEEN_SWEEPS = 15;
 bool isDrawable(const DrawItem& item) {
     constexpr double FAR = 1e7;
     const Rectangle shown = item.matrix.apply(item.picture->bounds());
-    const double reach = std::abs(shown.x) + std::abs(shown.y) + shown.width + shown.height +
-                         std::abs(item.matrix.tx) + std::abs(item.matrix.ty);
+    const double reach = std::abs(shown.x) + std::abs(shown.y) + shown.width + shown.height + std::abs(item.matrix.tx) +
+                         std::abs(item.matrix.ty);
     return reach < FAR && shown.width > 0.01 && shown.height > 0.01 && item.matrix.inverted();
 }
 
@@ -97,7 +97,8 @@ Renderer::Layer Renderer::newLayer(DrawItem item) {
     Stamp stamp = restingStamp(item, _screen);
     // The next page's scenery is made ready now, or sliding to it would begin with a stutter.
     const Rectangle nearby = _screen.toRectangle().inflated(_screen.width() / 2.0);
-    if (stamp.box.isEmpty() && isScenery(item, _screen) && item.matrix.apply(item.picture->bounds()).intersects(nearby)) {
+    if (stamp.box.isEmpty() && isScenery(item, _screen) &&
+        item.matrix.apply(item.picture->bounds()).intersects(nearby)) {
         std::ignore = _cache.fetch(stamp.key, item.picture);
     }
     return {std::move(item), std::move(stamp), FRAMES_TO_REST};
@@ -140,7 +141,8 @@ void Renderer::replaceLayers(DrawList list, Damage& damage) {
         const auto found = byOwner.find(item.owner);
         const Layer* const last = found == byOwner.end() ? nullptr : found->second;
         const bool continues = last && last->item.picture == item.picture && last->item.tint == item.tint;
-        const Layer& layer = _layers.emplace_back(continues ? nextLayer(std::move(item), *last) : newLayer(std::move(item)));
+        const Layer& layer =
+            _layers.emplace_back(continues ? nextLayer(std::move(item), *last) : newLayer(std::move(item)));
         if (continues && last >= old.data() + passed && layer.stamp == last->stamp) {
             passTo(last - old.data());
             ++passed;
@@ -161,7 +163,8 @@ void Renderer::redraw(Compositor& compositor, const PixelBox& area, std::uint32_
     if (cover == _layers.rend()) {
         compositor.fill(area, background);
     }
-    for (auto layer = cover == _layers.rend() ? _layers.begin() : std::prev(cover.base()); layer != _layers.end(); ++layer) {
+    for (auto layer = cover == _layers.rend() ? _layers.begin() : std::prev(cover.base()); layer != _layers.end();
+         ++layer) {
         if (!layer->stamp.box.intersection(area).isEmpty()) {
             compositor.blend(layer->stamp, _cache.fetch(layer->stamp.key, layer->item.picture), area);
         }

@@ -23,7 +23,8 @@ Rectangle fromPango(const PangoRectangle& box) {
 }
 
 Owned<PangoLayout, g_object_unref> unhintedLayout() {
-    const Owned<PangoContext, g_object_unref> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    const Owned<PangoContext, g_object_unref> context(
+        pango_font_map_create_context(pango_cairo_font_map_get_default()));
     const Owned<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
@@ -49,7 +50,8 @@ void setRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
     for (const auto& run : runs) {
         // Pango paints nothing here. Its colour attribute only makes it end a glyph run where the look changes.
         const auto look = static_cast<guint16>(&run - runs.data());
-        for (auto* attribute : {pango_attr_font_desc_new(describe(run.format).get()), pango_attr_foreground_new(look, 0, 0)}) {
+        for (auto* attribute :
+             {pango_attr_font_desc_new(describe(run.format).get()), pango_attr_foreground_new(look, 0, 0)}) {
             attribute->start_index = text.size();
             attribute->end_index = text.size() + run.text.size();
             pango_attr_list_insert(attributes.get(), attribute);
