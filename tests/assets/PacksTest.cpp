@@ -1,0 +1,232 @@
+#include "AssetsFixture.h"
+#include "assets/loaders/download/ZipDownloadAsset.h"
+#include "foundation/consts/GameEngineConsts.h"
+#include "foundation/settings/Settings.h"
+#include "platform/device/Device.h"
+#include "platform/storage/LocalStore.h"
+#include "support/HttpServer.h"
+#include "support/Samples.h"
+
+#include <random>
+
+namespace zorbel::test {
+namespace {
+
+using namespace assets;
+using namespace platform;
+using namespace foundation::GameEngineConsts;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Delivery = HttpReply::Delivery;
+
+/// Bytes that do not compress.
+std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::ranges::generate(bytes, [random = std::minstd_rand()]() mutable { return static_cast<char>(random() >> 8U); });
+    return bytes;
+}
+
+const std::pair<std::string, std::string> GREETING{"assets/locale/ro/hello.txt", "salut"};
+
+class Packs : public AssetsFixture {
+protected:
+    Packs() {
+        foundation::Settings::current().packsAddress = server.url("/packs");
+        boot();
+    }
+
+    /// Starts a manager and has it read a logic file with one pack.
+    void boot(const std::string& version = "1", const std::string& defaults = "") {
+        writeGeneric("logic.xml", "<logic><availableExtensionPacks availableLanguageList='ro,en' "
+                                  "defaultExtensionPackSuffixes='" +
+                                      defaults +
+                                      "'><extensionPack id='ro_core' "
+                                      "lang='ro' type='core' path='ro_core.zip' version='" +
+                                      version + "'/></availableExtensionPacks></logic>");
+        startManager();
+        load(addPackage(std::string(GLOBAL_PACKAGE_NAME), asset(std::string(GLOBAL_XML_LOGIC), "logic.xml", "xml")));
+    }
+
+    void serve(HttpReply reply) { server.reply("/packs/ro_core.zip", std::move(reply)); }
+
+    Ref<ZipDownloadAsset> download() {
+        auto pack = manager->downloadExtension("ro_core", [this] { heard.emplace_back("callback"); });
+        watch(*pack, "pack");
+        return pack;
+    }
+
+    /// Every file that has been written, from the data folder.
+    [[nodiscard]] Texts written() const {
+        Texts paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(harness.dataFolder())) {
+            if (!entry.is_directory()) {
+                paths.push_back(entry.path().lexically_relative(harness.dataFolder()));
+            }
+        }
+        std::ranges::sort(paths);
+        return paths;
+    }
+
+    void expectInstalls() {
+        download();
+        EXPECT_THAT(finish(), ElementsAre("callback", "queue complete", "pack complete"));
+        EXPECT_TRUE(manager->getExtensionsDownloaded("ro_core"));
+    }
+
+    void expectFails(const std::string& reason) {
+        download();
+        EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
+        EXPECT_THAT(std::exchange(failures, {}), testing::Each(HasSubstr(reason)));
+        EXPECT_FALSE(manager->getExtensionsDownloaded("ro_core"));
+    }
+
+    void expectGreetingLoads() {
+        manager->setLocale("ro");
+        load(addPackage("texts", asset("hello", "hello.txt"), "type_locale"));
+        EXPECT_EQ(manager->getText("hello", "texts"), "salut");
+    }
+
+    HttpServer server;
+};
+
+TEST_F(Packs, OneFromAServerIsInstalledAndThenLoadedFromStorage) {
+    serve({zipOf({{"assets/", ""}, GREETING})});
+    expectInstalls();
+    EXPECT_THAT(written(), ElementsAre("storage/assets/locale/ro/hello.txt", "storage/ro_core1.lock"));
+    EXPECT_THAT(server.requests().at(0).target, HasSubstr("/packs/ro_core.zip?v="));
+    EXPECT_EQ(manager->getPackage(GLOBAL_PACKAGE_NAME)->getAllAssets().size(), 1);
+    expectGreetingLoads();
+}
+
+TEST_F(Packs, ByDefaultTheyComeFromTheInstalledData) {
+    foundation::Settings::current() = {};
+    writeFile(harness.appFolder() / "packs/ro_core.zip", zipOf({GREETING}));
+    expectInstalls();
+    expectGreetingLoads();
+}
+
+TEST_F(Packs, TheLastLanguageIsRestoredOnlyWithItsCorePackOfTheListedVersion) {
+    LocalStore::getLocal("lang").data()["lang"] = "ro";
+    boot();
+    EXPECT_EQ(manager->getLocale(), "");
+    EXPECT_THAT(manager->getExtensionsAvailableLanguages(), ElementsAre("ro", "en"));
+    boot("1", "unknown,ro_core");
+    EXPECT_EQ(manager->getLocale(), "ro");
+    boot("2");
+    EXPECT_EQ(manager->getLocale(), "");
+    EXPECT_FALSE(manager->getExtensionsDownloaded("unknown"));
+    EXPECT_THAT([&] { manager->downloadExtension("unknown"); }, throwsText("[unknown]"));
+
+    Device::getInstance().capabilities().version = "LNX 1";
+    boot("2");
+    EXPECT_TRUE(manager->getExtensionsDownloaded("ro_core"));
+    EXPECT_FALSE(manager->getExtensionPacks());
+    EXPECT_THAT(manager->getExtensionsAvailableLanguages(), ElementsAre(""));
+}
+
+TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
+    const auto good = zipOf({{"big", noise(100'000)}, GREETING});
+    auto flipped = good;
+    flipped[5000] = static_cast<char>(~flipped[5000]);
+    const auto outside = harness.dataFolder() / "outside";
+    const std::pair<HttpReply, std::string> cases[] = {
+        {{"", 404}, "404"},
+        {{good, 200, Delivery::CutShort}, "ro_core.zip"},
+        {{good.substr(0, good.size() / 2)}, "ZIP_ERROR"},
+        {{flipped}, "ZIP_ERROR"},
+        {{""}, "ZIP_ERROR"},
+        {{"<html>Please log in</html>"}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {"assets/../../outside", "x"}})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {outside, "x"}})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {"ro_core1.lock/x", "x"}})}, "ZIP_ERROR"}};
+    for (const auto& [reply, reason] : cases) {
+        SCOPED_TRACE(server.requests().size());
+        serve(reply);
+        expectFails(reason);
+        harness.runFrames(2);
+        EXPECT_THAT(written(), IsEmpty());
+    }
+    serve({good});
+    expectInstalls();
+    EXPECT_TRUE(manager->getPackage(GLOBAL_PACKAGE_NAME)->isComplete());
+}
+
+TEST_F(Packs, ACancelledOneLeavesNothingAndASecondTryWorks) {
+    const auto archive = zipOf({{"big", noise(100'000)}, GREETING});
+    serve({archive, 200, Delivery::StalledHalfway});
+    const auto pack = download();
+    ASSERT_TRUE(harness.runUntil([&] { return pack->bytesLoaded() > 0; }));
+    EXPECT_THAT(written(), ElementsAre(HasSubstr("temp/")));
+
+    manager->stopExtensionDownload("ro_core");
+    server.release();
+    harness.runFor(1s);
+    EXPECT_THAT(heard, IsEmpty());
+    EXPECT_THAT(written(), IsEmpty());
+
+    serve({archive});
+    expectInstalls();
+}
+
+TEST_F(Packs, ARecordedStopWithholdsTheMarkerAndTheCallback) {
+    serve({zipOf({GREETING})});
+    const auto pack = download();
+    manager->setDownloadStopped(true, "ro");
+    EXPECT_THAT(finish(), ElementsAre("queue complete", "pack complete"));
+    EXPECT_THAT(written(), ElementsAre("storage/assets/locale/ro/hello.txt"));
+    harness.runFor(200ms);
+    EXPECT_EQ(pack->status(), Asset::STATUS_RELEASED);
+}
+
+TEST_F(Packs, OneWithoutFilesCompletes) {
+    serve({zipOf({{"assets/", ""}})});
+    expectInstalls();
+}
+
+TEST_F(Packs, AWriteIsTriedThreeTimesAndAMarkerThatCannotBeWrittenIsAFailure) {
+    // The writes are: the temporary file, its one piece, the entry, the marker.
+    foundation::Settings::current() = {};
+    writeFile(harness.appFolder() / "packs/ro_core.zip", zipOf({GREETING}));
+    for (const auto& [nth, count] : {std::pair(1, 1), {2, 1}, {3, 3}, {4, 1}}) {
+        harness.failWrite(nth, count);
+        expectFails(harness.dataFolder());
+        EXPECT_THAT(written(), testing::Each(HasSubstr("hello.txt")));
+    }
+    harness.failWrite(3, 2);
+    expectInstalls();
+}
+
+TEST_F(Packs, ALargeOneIsStreamedAndUnpackedTenFilesAtATime) {
+    constexpr int FILES = 25;
+    const auto content = noise(300'000);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int index = 0; index < FILES; ++index) {
+        entries.emplace_back("assets/" + std::to_string(index), content);
+    }
+    serve({zipOf(entries)});
+
+    double received = 0;
+    double largestPiece = 0;
+    int writesBeforeUnpacking = 0;
+    std::vector<double> unpacked;
+    const auto listener = download()->subscribe<ZipEvent>(ZipEvent::ZIP_PROGRESS_EVENT, [&](const ZipEvent& event) {
+        EXPECT_EQ(event.extensionID(), "ro_core");
+        if (event.isDownloading()) {
+            largestPiece = std::max(largestPiece, event.bytesLoaded() - std::exchange(received, event.bytesLoaded()));
+            writesBeforeUnpacking = harness.writeCount();
+        } else {
+            EXPECT_LE(harness.writeCount() - writesBeforeUnpacking - event.bytesLoaded(), 10);
+            unpacked.push_back(event.bytesLoaded() / event.bytesTotal());
+        }
+    });
+    manager->sleep(); // a download does not wait for the wake-up
+    ASSERT_TRUE(harness.runUntil([&] { return manager->getExtensionsDownloaded("ro_core"); }));
+    EXPECT_LT(largestPiece, received / 4);
+    EXPECT_EQ(unpacked.size(), FILES + 1);
+    EXPECT_EQ(unpacked.back(), 1);
+    EXPECT_EQ(readFile(harness.storageFolder() / "assets/24"), content);
+}
+
+} // namespace
+} // namespace zorbel::test
