@@ -1,0 +1,143 @@
+#include "ui/popups/RestrictionPopup.h"
+
+#include "foundation/helpers/MovieClipHelpers.h"
+#include "foundation/settings/Settings.h"
+#include "platform/core/Json.h"
+#include "platform/device/Device.h"
+#include "platform/device/Extension.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/net/URLLoader.h"
+
+namespace zorbel::ui {
+
+using namespace platform;
+using foundation::Settings;
+using foundation::MovieClipHelpers::removeFromParent;
+
+namespace {
+
+Value parseReply(std::string_view text) {
+    try {
+        return parseJson(text);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+} // namespace
+
+/// A white veil with a message, which covers the stage whatever its size and takes every touch.
+class RestrictionPopup::Overlay final : public Sprite {
+public:
+    static Ref<Overlay> show(Stage& stage, std::string_view message) {
+        auto overlay = create<Overlay>();
+        overlay->_field->setDefaultTextFormat({.size = 24});
+        overlay->_field->setWordWrap(true);
+        overlay->_field->setWidth(400);
+        overlay->_field->setHeight(100);
+        overlay->_field->setText(message);
+        overlay->addChild(overlay->_field);
+        overlay->setMouseChildren(false);
+        stage.addChild(overlay);
+        stage.addEventListener(Event::RESIZE, overlay.get(), &Overlay::fit);
+        overlay->fit();
+        return overlay;
+    }
+
+private:
+    void fit() {
+        const double width = Stage::getInstance().stageWidth();
+        const double height = Stage::getInstance().stageHeight();
+        graphics().clear();
+        graphics().beginFill(0xFFFFFF, 0.5);
+        graphics().drawRect(0, 0, width, height);
+        graphics().endFill();
+        _field->setPosition({width / 2 - 170, height / 6});
+    }
+
+    Ref<TextField> _field = create<TextField>();
+};
+
+void RestrictionPopup::init(const DisplayObject& container) {
+    _stage = container.stage();
+    _deviceId = create<DeviceId>();
+    _deviceId->request(Settings::current().deviceIdSalt);
+    sendRequest();
+}
+
+void RestrictionPopup::checkSchedule(std::function<void()> callback, std::string_view levelId) {
+    _onRequestCompleteCallback = std::move(callback);
+    _currentLevelId = levelId;
+    sendRequest();
+}
+
+void RestrictionPopup::sendRequest() {
+    auto path = std::string(REQUEST_PATH) + "?&appId=" + Device::getInstance().descriptor().id +
+                "&deviceId=" + (_deviceId ? _deviceId->value() : std::nullopt).value_or("null");
+    if (!_currentLevelId.empty()) {
+        path += "&levelId=" + _currentLevelId;
+    }
+    _urlLoader = create<URLLoader>();
+    _urlLoader->addEventListener(Event::COMPLETE, this, &RestrictionPopup::onRequestComplete);
+    _urlLoader->addEventListener(ErrorEvent::IO_ERROR, this, &RestrictionPopup::onRequestFailed);
+    try {
+        _urlLoader->load(URLRequest(Settings::addressOf(Settings::current().monitorServer, path)));
+    } catch (const Error& error) {
+        trace(error.what());
+    }
+}
+
+void RestrictionPopup::onRequestComplete() {
+    const auto text = std::exchange(_urlLoader, nullptr)->text();
+    trace("Request successful");
+    trace(text);
+    hideNoNetworkOverlay();
+
+    const auto reply = parseReply(text);
+    if (const auto& message = reply.get("message"); reply.get("status") == Value(NOT_ALLOWED)) {
+        showNotAllowedOverlay(message.isNull() ? "Aplicatia ce trebuie jucata este " : message.toText());
+    } else if (const auto callback = _onRequestCompleteCallback; callback && reply.get("status") == Value(ALLOWED)) {
+        callback();
+    }
+}
+
+void RestrictionPopup::onRequestFailed() {
+    trace("Request failed");
+    if (const auto stage = _stage.lock(); stage && !_noNetworkOverlay) {
+        _noNetworkOverlay = Overlay::show(*stage, "Nu exista conexiune la Internet!");
+        stage->addEventListener(Event::ADDED_TO_STAGE, this, &RestrictionPopup::keepOnTop, {.capture = true});
+        _timer = setInterval(NETWORK_CHECK_RATE, weakCallback(this, &RestrictionPopup::sendRequest));
+    }
+}
+
+void RestrictionPopup::hideNoNetworkOverlay() {
+    _timer.cancel();
+    if (const auto stage = _stage.lock(); stage && _noNetworkOverlay) {
+        stage->removeEventListeners(this);
+        removeFromParent(std::exchange(_noNetworkOverlay, nullptr));
+    }
+}
+
+void RestrictionPopup::keepOnTop() {
+    if (const auto stage = _stage.lock(); stage && _noNetworkOverlay && _noNetworkOverlay->parent() == stage) {
+        stage->setChildIndex(_noNetworkOverlay, stage->numChildren() - 1);
+    }
+}
+
+void RestrictionPopup::showNotAllowedOverlay(std::string_view message) {
+    hideNotAllowedOverlay();
+    if (const auto stage = _stage.lock()) {
+        _notAllowedOverlay = Overlay::show(*stage, message);
+        _notAllowedOverlay->addEventListener(MouseEvent::CLICK, this, &RestrictionPopup::hideNotAllowedOverlay);
+    }
+}
+
+void RestrictionPopup::hideNotAllowedOverlay() {
+    if (const auto overlay = std::exchange(_notAllowedOverlay, nullptr)) {
+        removeFromParent(overlay);
+    }
+}
+
+} // namespace zorbel::ui
