@@ -15,7 +15,10 @@ Canvas::Canvas(Pixels& pixels, const Matrix& transform)
     cairo_set_matrix(cairo(), &matrix);
 }
 
-Canvas::Canvas() : _surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0)), _cairo(cairo_create(_surface.get())) {}
+// Unbounded, because Cairo leaves out of a path the glyphs that lie off its surface.
+Canvas::Canvas()
+    : _surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)),
+      _cairo(cairo_create(_surface.get())) {}
 
 void Canvas::setColor(std::uint32_t color, double alpha) const {
     const auto channel = [color](int shift) { return (color >> shift & 0xFF) / 255.0; };

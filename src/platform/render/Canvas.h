@@ -21,7 +21,7 @@ class Canvas {
 public:
     /// Paints on the pixels through the transform.
     Canvas(Pixels& pixels, const Matrix& transform);
-    /// Paints nowhere: for measuring and for making paths.
+    /// Paints on no pixels: for measuring, for making paths and for recording.
     Canvas();
 
     [[nodiscard]] cairo_t* cairo() const { return _cairo.get(); }

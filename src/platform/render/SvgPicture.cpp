@@ -85,16 +85,34 @@ public:
     }
 
     void paint(Canvas& canvas) const override {
-        const RsvgRectangle viewport{_viewBox.x, _viewBox.y, _viewBox.width, _viewBox.height};
-        const auto handle = parsed();
-        if (!handle || !rsvg_handle_render_document(handle.get(), canvas.cairo(), &viewport, nullptr)) {
-            trace("A drawing cannot be rendered: " + _text.substr(0, 100));
+        const Matrix& matrix = canvas.transform();
+        if (matrix.b == 0 && matrix.c == 0 && matrix.a > 0 && matrix.d > 0) {
+            render(canvas.cairo());
+            return;
         }
+        // Librsvg loses translucent and clipped shapes under a mirror or a turn, so record upright and replay.
+        const double scale = std::max(std::hypot(matrix.a, matrix.b), std::hypot(matrix.c, matrix.d));
+        const Canvas recording;
+        cairo_scale(recording.cairo(), scale, scale);
+        render(recording.cairo());
+        cairo_save(canvas.cairo());
+        cairo_scale(canvas.cairo(), 1 / scale, 1 / scale);
+        cairo_set_source_surface(canvas.cairo(), cairo_get_target(recording.cairo()), 0, 0);
+        cairo_paint(canvas.cairo());
+        cairo_restore(canvas.cairo());
     }
 
 private:
     /// The longer side, in cells, of the map of where the drawing takes taps.
     static constexpr double SHAPE_SIDE = 400;
+
+    void render(cairo_t* cairo) const {
+        const RsvgRectangle viewport{_viewBox.x, _viewBox.y, _viewBox.width, _viewBox.height};
+        const auto handle = parsed();
+        if (!handle || !rsvg_handle_render_document(handle.get(), cairo, &viewport, nullptr)) {
+            trace("A drawing cannot be rendered: " + _text.substr(0, 100));
+        }
+    }
 
     [[nodiscard]] Ref<RsvgHandle> parsed() const {
         if (auto known = _parsed.lock()) {
