@@ -28,7 +28,7 @@ std::string BaseModel::trimString(std::string_view text) {
 }
 
 void BaseModel::update(const RecordData& data) {
-    if (idIn(data) != _ID) {
+    if (idIn(data) != _id) {
         throw Error("Mismatch!");
     }
     if (data.isXml()) {

@@ -29,8 +29,8 @@ public:
     virtual void update(const RecordData& data);
     [[nodiscard]] Ref<BaseModel> clone() const { return cloneModel(); }
 
-    [[nodiscard]] int getID() const { return _ID; }
-    void setID(int id) { _ID = id; }
+    [[nodiscard]] int getID() const { return _id; }
+    void setID(int id) { _id = id; }
 
 protected:
     static constexpr std::string_view ID_ATTRIBUTE_NAMES = "ID,id,Id";
@@ -39,7 +39,7 @@ protected:
 
     /// The first id above 0 under those names, else whatever stands under the last.
     [[nodiscard]] static int idIn(const RecordData& source);
-    int tryParsePK(const RecordData& source) { return _ID = idIn(source); }
+    int tryParsePK(const RecordData& source) { return _id = idIn(source); }
 
     virtual void initFromXML(const RecordData& data) = 0;
     virtual void initFromObject(const RecordData& data) = 0;
@@ -47,7 +47,7 @@ protected:
 private:
     [[nodiscard]] virtual Ref<BaseModel> cloneModel() const = 0;
 
-    int _ID = 0;
+    int _id = 0;
 };
 
 enum class DataKind { Object, Xml };
