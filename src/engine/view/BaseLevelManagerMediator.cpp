@@ -52,9 +52,12 @@ void BaseLevelManagerMediator::handleNotification(const Notification& notificati
     }
 }
 
+bool BaseLevelManagerMediator::isWaitingForStart() const {
+    return _levelManagerProxy->firstTime() && _levelManagerProxy->newLevelMediator() && !_player->getIsPlaying();
+}
+
 void BaseLevelManagerMediator::start() {
-    const bool isWaiting = _levelManagerProxy->newLevelMediator() && !_player->getIsPlaying();
-    if (!_levelManagerProxy->firstTime() || !isWaiting) {
+    if (!isWaitingForStart()) {
         _logger->warning("start() is ignored: it must be called once, after the game is ready");
         return;
     }

@@ -29,6 +29,7 @@ public:
 
     /// Starts the first level, which waits for this after `GAME_READY`.
     void start();
+    [[nodiscard]] bool isWaitingForStart() const;
     void destroy() override;
 
     [[nodiscard]] static std::string_view getID() { return NAME; }
