@@ -189,9 +189,9 @@ void TLZorbel::initPopupManager() {
 }
 
 void TLZorbel::registerPopups() {
-    _popupManager->addKnownPopup<ui::ParentalPopup>(LogicConsts::POPUP_PARENTAL);
-    _popupManager->addKnownPopup<ui::DownloadPopup>(ui::DownloadPopup::NAME);
-    _popupManager->addKnownPopup<ui::LoadingPopup>(ui::LoadingPopup::NAME);
+    _popupManager->addKnownPopup(LogicConsts::POPUP_PARENTAL, ui::popupClass<ui::ParentalPopup>());
+    _popupManager->addKnownPopup(ui::DownloadPopup::NAME, ui::popupClass<ui::DownloadPopup>());
+    _popupManager->addKnownPopup(ui::LoadingPopup::NAME, ui::popupClass<ui::LoadingPopup>());
 }
 
 void TLZorbel::onStageResize() {

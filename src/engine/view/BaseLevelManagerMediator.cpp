@@ -223,10 +223,16 @@ void BaseLevelManagerMediator::initializeNewLevel() {
         return;
     }
     const auto level = _levelManagerProxy->newLevelMediator();
+    const unsigned serial = _switchSerial;
     try {
         _levelManagerProxy->initalizeNewLevel();
     } catch (const std::exception& error) {
-        abandonSwitch(level, fmt::format("The level[{}] could not be set up: {}", level->getID(), error.what()));
+        const auto reason = fmt::format("The level[{}] could not be set up: {}", level->getID(), error.what());
+        if (serial == _switchSerial) {
+            abandonSwitch(level, reason);
+        } else {
+            _logger->warning(reason);
+        }
     }
 }
 
