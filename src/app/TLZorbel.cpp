@@ -178,9 +178,9 @@ void TLZorbel::initPopupManager() {
     const auto popupLayer = create<Sprite>();
     addChild(popupLayer);
     _popupManager->init(popupLayer);
-    _popupManager->addPuLogic(LogicConsts::POPUP_LOGIC_XML_ASSET_NAME,
-                              _managers.assetManager->getXML(LogicConsts::POPUP_LOGIC_XML_ASSET_NAME,
-                                                             GameEngineConsts::GLOBAL_PACKAGE_NAME));
+    _popupManager->addPuLogic(
+        LogicConsts::POPUP_LOGIC_XML_ASSET_NAME,
+        _managers.assetManager->getXML(LogicConsts::POPUP_LOGIC_XML_ASSET_NAME, GameEngineConsts::GLOBAL_PACKAGE_NAME));
     _popupManager->modifyTranslucidLayerColour(0x000000);
     _popupManager->modifyTranslucidLayerAlpha(POPUP_SHADE_ALPHA);
     _popupManager->setCloseAll(false);
