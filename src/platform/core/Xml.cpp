@@ -50,10 +50,18 @@ private:
             if (child.type() == pugi::node_element) {
                 element.appendChild(convert(child, depth + 1));
             } else {
-                node.text += child.type() == pugi::node_cdata ? child.value() : trim(child.value());
+                node.text += child.type() == pugi::node_cdata ? child.value() : plainText(child);
             }
         }
         return element;
+    }
+
+    /// White space is kept only where it parts the text from an element, as in "a <b>bold</b> word".
+    static std::string_view plainText(const pugi::xml_node& piece) {
+        const std::string_view whole = piece.value();
+        const auto trimmed = trim(whole);
+        return {piece.previous_sibling().type() == pugi::node_element ? whole.begin() : trimmed.begin(),
+                piece.next_sibling().type() == pugi::node_element ? whole.end() : trimmed.end()};
     }
 
     /// Offsets must be asked for in rising order.

@@ -10,6 +10,8 @@
 #include "platform/display/TextField.h"
 #include "platform/net/URLLoader.h"
 
+#include <limits>
+
 namespace zorbel::ui {
 
 using namespace platform;
@@ -107,16 +109,18 @@ void RestrictionPopup::onRequestFailed() {
     trace("Request failed");
     if (const auto stage = _stage.lock(); stage && !_noNetworkOverlay) {
         _noNetworkOverlay = Overlay::show(*stage, "Nu exista conexiune la Internet!");
-        stage->addEventListener(Event::ADDED_TO_STAGE, this, &RestrictionPopup::keepOnTop, {.capture = true});
+        // Last in every turn, so whatever has been added is below it before it can be seen or touched.
+        Runtime::current().frames().addEventListener(Event::ENTER_FRAME, this, &RestrictionPopup::keepOnTop,
+                                                     {.priority = std::numeric_limits<int>::min()});
         _timer = setInterval(NETWORK_CHECK_RATE, weakCallback(this, &RestrictionPopup::sendRequest));
     }
 }
 
 void RestrictionPopup::hideNoNetworkOverlay() {
     _timer.cancel();
-    if (const auto stage = _stage.lock(); stage && _noNetworkOverlay) {
-        stage->removeEventListeners(this);
-        removeFromParent(std::exchange(_noNetworkOverlay, nullptr));
+    Runtime::current().frames().removeEventListeners(this);
+    if (const auto overlay = std::exchange(_noNetworkOverlay, nullptr)) {
+        removeFromParent(overlay);
     }
 }
 

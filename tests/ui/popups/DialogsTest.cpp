@@ -1,0 +1,278 @@
+// The app's own popups, on their real art and texts.
+#include "PopupFixture.h"
+#include "assets/loaders/manager/AssetManager.h"
+#include "foundation/settings/Settings.h"
+#include "platform/codec/Zip.h"
+#include "platform/core/Text.h"
+#include "support/HttpServer.h"
+#include "support/Movies.h"
+#include "support/Samples.h"
+#include "ui/popups/DownloadPopup.h"
+#include "ui/popups/LoadingPopup.h"
+#include "ui/popups/ParentalPopup.h"
+
+#include <algorithm>
+#include <set>
+
+namespace zorbel::test {
+namespace {
+
+using namespace platform;
+using namespace ui;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Dialogs : public PopupFixture {
+protected:
+    Dialogs() {
+        builtMovie("library/popups.movie");
+        popups.addPuLogic("app", Xml::parse(readFile(builtDataFolder() / "assets/generic/global/xml/pulogic.xml")));
+        popups.addKnownPopup(ParentalPopup::NAME, popupClass<ParentalPopup>());
+        popups.addKnownPopup(DownloadPopup::NAME, popupClass<DownloadPopup>());
+        popups.addKnownPopup(LoadingPopup::NAME, popupClass<LoadingPopup>());
+    }
+
+    void speak(const std::string& language) {
+        facade.assetManager()->setLocale(language);
+        facade.localizationManager()->setLocale(language);
+        const ZipArchive pack(File(builtDataFolder() / "packs" / (language + "_core.zip")));
+        for (std::size_t index = 0; index < pack.entryCount(); ++index) {
+            if (pack.entryName(index).ends_with("globalTexts.xml")) {
+                facade.localizationManager()->setLocaleTextsFromXML(Xml::parse(asText(pack.read(index))));
+            }
+        }
+    }
+
+    Ref<IPopup> popup;
+};
+
+class Gate : public Dialogs {
+protected:
+    struct Listener : Mediator {
+        Listener() : Mediator("listener") {}
+        [[nodiscard]] std::vector<std::string_view> listNotificationInterests() const override {
+            return {ParentalPopup::POPUP_PARENTAL_CLOSED};
+        }
+        void handleNotification(const Notification& /*notification*/) override { outcomes.emplace_back("refused"); }
+        Texts outcomes;
+    };
+
+    Gate() { facade.registerMediator(listener); }
+
+    void show() {
+        popup = ParentalPopup::show([this] { listener->outcomes.emplace_back("passed"); });
+    }
+
+    [[nodiscard]] Ref<TextField> numberIn(int slot) const {
+        return part<TextField>(popup, "container_low.b" + std::to_string(slot) + ".icon.tf_number.tf_text");
+    }
+
+    /// The slots in the order in which the prompt names their numbers, as a parent would read it.
+    [[nodiscard]] std::vector<int> solution() const {
+        const auto prompt = textAt(popup, "container_mid.tf.tf_text");
+        const auto mention = [&](int slot) {
+            const auto word = facade.localizationManager()->getText(numberIn(slot)->text(), "parentalText");
+            return prompt.rfind(" " + word);
+        };
+        std::vector slots{0, 1, 2, 3};
+        std::ranges::sort(slots, {}, mention);
+        return slots;
+    }
+
+    /// Taps the slots, and gives what has come of it.
+    Texts tap(const std::vector<int>& slots) {
+        for (const int slot : slots) {
+            harness.tap(numberIn(slot));
+        }
+        return std::exchange(listener->outcomes, {});
+    }
+
+    Ref<Listener> listener = create<Listener>();
+};
+
+TEST_F(Gate, OpensToWhoeverCanReadItInEveryLanguageAndOnEveryScreen) {
+    const std::tuple<std::string, int, int> cases[] = {{"ro", 1280, 720},  {"en", 1024, 768}, {"de", 2400, 1080},
+                                                       {"es", 1920, 1200}, {"bg", 800, 480},  {"hu", 1280, 720}};
+    for (const auto& [language, width, height] : cases) {
+        SCOPED_TRACE(language);
+        speak(language);
+        harness.resize(width, height);
+        show();
+        auto slots = solution();
+        const int last = slots.back();
+        slots.pop_back();
+        EXPECT_THAT(tap(slots), IsEmpty());
+        EXPECT_EQ(numberIn(slots[0])->getTextFormat().color, 0);
+        EXPECT_NE(numberIn(last)->getTextFormat().color, 0);
+        EXPECT_THAT(tap({last}), ElementsAre("passed"));
+        EXPECT_TRUE(gameTakesTaps());
+    }
+    EXPECT_FALSE(harness.traced("Number description missing"));
+}
+
+TEST_F(Gate, AnyWrongTapClosesItOnce) {
+    speak("en");
+    for (const auto& steps : {std::vector{1}, {3}, {0, 0}, {0, 1, 2, 0}}) {
+        show();
+        std::vector<int> slots;
+        std::ranges::transform(steps, std::back_inserter(slots),
+                               [right = solution()](int step) { return right[step]; });
+        EXPECT_THAT(tap(slots), ElementsAre("refused"));
+        EXPECT_TRUE(gameTakesTaps());
+    }
+    show();
+    harness.tap(part(popup, "container_up.close"));
+    harness.runFor(3s);
+    EXPECT_THAT(listener->outcomes, ElementsAre("refused"));
+}
+
+TEST_F(Gate, NeverShowsItsNumbersAscendingNorAsksForTheLeftmostFirst) {
+    speak("en");
+    for (int round = 0; round < 100; ++round) {
+        show();
+        const Texts numbers{numberIn(0)->text(), numberIn(1)->text(), numberIn(2)->text(), numberIn(3)->text()};
+        EXPECT_EQ(std::set(numbers.begin(), numbers.end()).size(), 4);
+        EXPECT_FALSE(std::ranges::is_sorted(numbers));
+        EXPECT_NE(solution().front(), 0);
+        popup->close();
+    }
+}
+
+TEST_F(Gate, CanBePassedEvenWithoutItsTexts) {
+    show();
+    EXPECT_THAT(tap(solution()), ElementsAre("passed"));
+}
+
+class Download : public Dialogs {
+protected:
+    Download() {
+        foundation::Settings::current().packsAddress = server.url("/");
+        const std::string file = "assets/generic/levels/pellora/xml/lang.xml";
+        writeFile(harness.appFolder() / "lang.xml", readFile(builtDataFolder() / file));
+        assets->parseAndRegisterPackages(Xml::parse(R"(<package name="levelPelloraIntroLevel.main">
+            <asset name="langTexts" type="xml" path="lang.xml"/></package>)"));
+        assets->addPackageToQueue(assets->getPackage("levelPelloraIntroLevel.main"));
+        assets->load();
+        harness.runFrames();
+        serve("de_core");
+        serve("de_intro");
+    }
+
+    void serve(const std::string& packId, HttpReply::Delivery delivery = HttpReply::Delivery::Whole) {
+        server.reply("/" + packId + ".zip", {zipOf({{packId, "content"}}), 200, delivery});
+    }
+
+    void show(std::string_view screenId = {}) {
+        popup = DownloadPopup::show(
+            {"de_core", "de_intro"}, [this] { ++callbacks; }, screenId);
+        ASSERT_TRUE(harness.runUntil([&] { return popups.getCurrentPopupMC() == popup; }, 1s));
+    }
+
+    void tap(const std::string& screen, const std::string& button) {
+        const auto point = harness.reachablePoint(part(popup, screen + ".container_low." + button));
+        ASSERT_TRUE(point) << screen << " " << button;
+        harness.tap(*point);
+        harness.runFor(500ms);
+    }
+
+    [[nodiscard]] Texts screenViews() const {
+        Texts views;
+        for (const auto& line : harness.traceLines()) {
+            if (const auto halves = split(line, "Start track level ["); halves.size() == 2) {
+                views.push_back(replaceAll(halves[1], ": de_core,de_intro]", ""));
+            }
+        }
+        return views;
+    }
+
+    HttpServer server;
+    Ref<assets::AssetManager> assets = facade.assetManager();
+    int callbacks = 0;
+};
+
+TEST_F(Download, SpeaksThePacksLanguageUntilThereIsALocale) {
+    show();
+    EXPECT_EQ(textAt(popup, "exit.container_up.title"), "Download abbrechen?");
+    tap("confirm", "btn_no");
+    EXPECT_TRUE(gameTakesTaps());
+    EXPECT_THAT(server.requests(), IsEmpty());
+    EXPECT_THAT(screenViews(), ElementsAre("DownloadConfirm", "DownloadClose"));
+
+    speak("en");
+    show("shop");
+    EXPECT_EQ(textAt(popup, "exit.container_up.title"), "Want to stop the download?");
+    EXPECT_EQ(textAt(popup, "confirm.container_up.title"), "[missing[en][download_popup][confirm_title_shop]]");
+}
+
+TEST_F(Download, GoesOnBehindTheQuestionWhetherToStop) {
+    speak("en");
+    serve("de_intro", HttpReply::Delivery::StalledHalfway);
+    show();
+    tap("confirm", "btn_yes");
+    ASSERT_TRUE(harness.runUntil([&] { return textAt(popup, "download.container_up.loader.tf_loader") >= "74%"; }));
+    EXPECT_EQ(textAt(popup, "download.container_up.status"), "We are downloading the wise words.");
+    tap("download", "btn_cancel");
+    EXPECT_THAT(textAt(popup, "exit.container_up.loader.tf_loader"), testing::AnyOf("74%", "75%"));
+    tap("exit", "btn_no");
+    EXPECT_EQ(callbacks, 0);
+
+    server.release();
+    ASSERT_TRUE(harness.runUntil([&] { return gameTakesTaps(); }));
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(assets->getExtensionsDownloaded("de_core") && assets->getExtensionsDownloaded("de_intro"));
+    EXPECT_THAT(screenViews(), ElementsAre("DownloadConfirm", "Downloading", "Downloading", "DownloadCancel",
+                                           "DownloadCancelNo", "DownloadComplete"));
+}
+
+TEST_F(Download, StoppedInstallsNothingAndCanBeBegunAgain) {
+    serve("de_core", HttpReply::Delivery::StalledHalfway);
+    show();
+    tap("confirm", "btn_yes");
+    tap("download", "btn_cancel");
+    tap("exit", "btn_yes");
+    server.release();
+    harness.runFor(3s);
+    EXPECT_TRUE(gameTakesTaps() && assets->getDownloadStopped());
+    EXPECT_EQ(assets->getStoppedLanguage(), "de");
+    EXPECT_FALSE(assets->getExtensionsDownloaded("de_core"));
+    EXPECT_EQ(callbacks, 0);
+
+    serve("de_core");
+    show();
+    tap("confirm", "btn_yes");
+    EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(Download, AsksAgainAfterAFailureAndGoesOnFromThePackThatFailed) {
+    serve("de_intro", HttpReply::Delivery::CutShort);
+    show();
+    tap("confirm", "btn_yes");
+    EXPECT_EQ(callbacks, 0);
+
+    serve("de_intro");
+    tap("confirm", "btn_yes");
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(gameTakesTaps());
+    Texts paths;
+    std::ranges::transform(server.requests(), std::back_inserter(paths), &HttpRequest::path);
+    EXPECT_THAT(paths, ElementsAre("/de_core.zip", "/de_intro.zip", "/de_intro.zip"));
+}
+
+TEST_F(Dialogs, TheLoadingPopupGivesUpAfterThirtySecondsAndClosesAfterFiveMore) {
+    speak("en");
+    harness.resize(1920, 1080);
+    popup = popups.open(LoadingPopup::NAME, {nullptr, nullptr, 1.5});
+    harness.runFor(29'900ms);
+    EXPECT_EQ(textAt(popup, "errorTF"), "");
+    harness.runFor(200ms);
+    EXPECT_EQ(textAt(popup, "errorTF"), "This is taking too long. Please try again later.");
+    EXPECT_NEAR(part(popup, "errorTF")->getBounds(harness.stage()).center().x, 960, 1);
+    EXPECT_FALSE(part<MovieClip>(popup, "loader")->isPlaying());
+    harness.runFor(4800ms);
+    EXPECT_FALSE(gameTakesTaps());
+    harness.runFor(300ms);
+    EXPECT_TRUE(gameTakesTaps());
+}
+
+} // namespace
+} // namespace zorbel::test

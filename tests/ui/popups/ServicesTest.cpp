@@ -1,0 +1,162 @@
+// The usage-permission check and the promotional messages, against a server on loopback.
+#include "foundation/settings/Settings.h"
+#include "platform/device/Extension.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+#include "support/Harness.h"
+#include "support/HttpServer.h"
+#include "support/RecordingExtension.h"
+#include "ui/popups/MessageDownloader.h"
+#include "ui/popups/RestrictionPopup.h"
+
+namespace zorbel::test {
+namespace {
+
+using namespace platform;
+using namespace ui;
+using foundation::Settings;
+using testing::ElementsAre;
+
+class Permission : public testing::Test {
+protected:
+    Permission() {
+        Settings::current().monitorServer = server.url();
+        harness.stage().addChild(game);
+    }
+
+    void answer(HttpReply reply) { server.reply("/request-app-permissions/", std::move(reply)); }
+
+    void start() {
+        check.init(*game);
+        harness.runFor(1s);
+    }
+
+    /// The text of the overlay that would take a tap in the far corner; none when there is no overlay.
+    std::optional<std::string> overlayText() {
+        auto& stage = harness.stage();
+        const auto overlay = refCast<Sprite>(stage.pointer().targetAt({stage.stageWidth() - 1.0, 700}));
+        return overlay && overlay->numChildren() == 1
+                   ? std::optional(refCast<TextField>(overlay->getChildAt(0))->text())
+                   : std::nullopt;
+    }
+
+    Harness harness;
+    HttpServer server;
+    Ref<Sprite> game = create<Sprite>();
+    RestrictionPopup& check = RestrictionPopup::getInstance();
+};
+
+TEST_F(Permission, WithoutAServerNothingShows) {
+    Settings::current() = {};
+    start();
+    EXPECT_EQ(harness.stage().numChildren(), 1);
+}
+
+TEST_F(Permission, OnlyARefusalShowsAndATapRemovesIt) {
+    answer({""});
+    start();
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {R"({"status": "Not allowed", "message": "Time for bed"})", "Time for bed"},
+        {R"({"status": "Not allowed"})", "Aplicatia ce trebuie jucata este "},
+        {R"({"status": "Allowed"})", {}},
+        {R"({"status": "Perhaps"})", {}},
+        {R"(["Not allowed"])", {}},
+        {"<html>", {}}};
+    int allowed = 0;
+    for (const auto& [reply, shown] : cases) {
+        answer({reply});
+        check.checkSchedule([&] { ++allowed; }, "level2");
+        harness.runFor(1s);
+        EXPECT_EQ(overlayText(), shown) << reply;
+        harness.tap(Point{10, 10});
+        EXPECT_EQ(overlayText(), std::nullopt);
+    }
+    EXPECT_EQ(allowed, 1);
+    EXPECT_THAT(server.requests().back().target,
+                testing::MatchesRegex(R"(/request-app-permissions/\?&appId=\w+&deviceId=[0-9a-f]+&levelId=level2)"));
+}
+
+TEST_F(Permission, AnUnreachableServerBlocksTheAppAndIsAskedEveryTwentySeconds) {
+    const auto deviceId = RecordingExtension::install(DeviceId::EXTENSION_ID);
+    answer({"", 503});
+    start();
+    const auto newcomer = create<Sprite>();
+    newcomer->graphics().beginFill(0);
+    newcomer->graphics().drawRect(0, 0, 3000, 3000);
+    harness.stage().addChild(newcomer);
+    harness.resize(1600, 900);
+    harness.tap(Point{10, 10});
+    deviceId->sendStatus("id", "late");
+    harness.runFor(20s);
+    EXPECT_EQ(overlayText(), "Nu exista conexiune la Internet!");
+
+    answer({"no JSON"});
+    harness.runFor(80s);
+    EXPECT_EQ(overlayText(), std::nullopt);
+    std::vector<std::string> ids;
+    for (const auto& request : server.requests()) {
+        ids.push_back(request.fields.at("deviceId"));
+    }
+    EXPECT_THAT(ids, ElementsAre("null", "late", "late"));
+    EXPECT_THAT(deviceId->calls, ElementsAre("getDeviceId(w7tz3n8e)"));
+}
+
+class Messages : public testing::Test {
+protected:
+    Messages() { Settings::current().contentServer = server.url(); }
+
+    Ref<MessageDownloader> request(HttpReply reply) {
+        server.reply("/promo.php", std::move(reply));
+        return create<MessageDownloader>(
+            "ro", [this] { outcome += "arrived"; }, field, [this] { outcome += "failed"; });
+    }
+
+    std::string awaitOutcome() {
+        harness.runFor(1s);
+        return std::exchange(outcome, {});
+    }
+
+    Harness harness;
+    HttpServer server;
+    Ref<TextField> field = create<TextField>();
+    std::string outcome;
+};
+
+TEST_F(Messages, TakeTurnsEveryFiveSeconds) {
+    const auto messages = request({"<any><message>\n  One \nline\n</message><other>x</other>"
+                                   "<message>Two <b>bold</b> words</message>"
+                                   "<message><![CDATA[<img src='/x'/><a href='/y'>Three</a>]]></message></any>"});
+    messages->startTimer();
+    EXPECT_EQ(awaitOutcome(), "arrived");
+    EXPECT_EQ(field->text(), "");
+
+    messages->startTimer();
+    for (const auto* expected : {"One line", "Two bold words", "Three", "One line"}) {
+        EXPECT_EQ(field->text(), expected);
+        harness.runFor(5050ms);
+    }
+    messages->destroy();
+    harness.runFor(6s);
+    EXPECT_EQ(field->text(), "Two bold words");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "/promo.php?locale=ro&appID=application&os=android");
+}
+
+TEST_F(Messages, EachKindOfReplyHasItsOutcome) {
+    const std::pair<HttpReply, std::string> cases[] = {{{"<none/>"}, "arrived"}, {{"", 500}, "failed"}, {{"<x"}, ""}};
+    for (const auto& [reply, expected] : cases) {
+        const auto messages = request(reply);
+        EXPECT_EQ(awaitOutcome(), expected);
+        messages->startTimer();
+    }
+    const auto destroyed = request({"<none/>"});
+    destroyed->destroy();
+    EXPECT_EQ(awaitOutcome(), "");
+
+    Settings::current() = {};
+    const auto serverless = request({});
+    EXPECT_EQ(awaitOutcome(), "failed");
+}
+
+} // namespace
+} // namespace zorbel::test
