@@ -278,9 +278,8 @@ void ActionPlayer::claimTargets(const Ref<IAction>& action) {
 
 ActionPlayer::Actions ActionPlayer::runningActions() const {
     Actions actions = _toBeAdded;
-    for (auto started = _startedActions.rbegin(); started != _startedActions.rend(); ++started) {
-        actions.push_back(started->action);
-    }
+    std::transform(_startedActions.rbegin(), _startedActions.rend(), std::back_inserter(actions),
+                   std::mem_fn(&Started::action));
     return actions;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "actions/core/AbstractAction.h"
+#include "foundation/collection/Iterators.h"
 
 namespace zorbel::actions {
 
@@ -22,6 +23,8 @@ public:
 
     [[nodiscard]] int getLength() const { return static_cast<int>(_items.size()); }
     [[nodiscard]] const std::vector<Ref<IAction>>& items() const { return _items; }
+    /// Walks a copy of the items.
+    [[nodiscard]] auto getIterator() const { return foundation::QueueIterator<Ref<IAction>>(_items); }
     /// With a completion condition, a cycle ends when that is met and not before.
     void setCompleteOn(Ref<IGroupCondition> condition);
 

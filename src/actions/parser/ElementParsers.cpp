@@ -71,7 +71,7 @@ Ref<IGroupCondition> makeCondition(const Xml& parameter, std::string_view attrib
 
 template <class Group>
 Ref<Group> makeGroup(const ActionDescription& description, ActionXMLParser& parser) {
-    const auto group = create<Group>(description.id(), description.loops());
+    auto group = create<Group>(description.id(), description.loops());
     if (description.isInitObject()) {
         group->addItems(findActions(description.text("items"), parser));
     } else if (const auto items = description.element().child("items")) {
