@@ -71,14 +71,13 @@ Ref<Animation> MovieClipAnimation::clone() const {
 }
 
 bool MovieClipAnimation::advance() {
-    // A transition may come out a hair below a whole number, which must not count as the frame before.
-    constexpr double ROUNDING_SLACK = 1e-9;
     const int steps = std::abs(_endFrame - _startFrame) + 1;
     if (_step >= steps) {
         return false;
     }
+    // The linear transition multiplies before it divides, so it gives whole frames exactly and none is skipped.
     const double frame = options().transition(_step++, steps, _endFrame > _startFrame ? steps : -steps, _startFrame);
-    clip()->gotoAndStop(toInt(frame + ROUNDING_SLACK));
+    clip()->gotoAndStop(toInt(frame));
     return true;
 }
 
