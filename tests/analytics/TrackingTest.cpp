@@ -1,0 +1,211 @@
+#include "analytics/AnalyticsFixture.h"
+#include "analytics/extensions/Extensions.h"
+#include "analytics/monitor/AppMonitor.h"
+#include "foundation/settings/Settings.h"
+#include "support/HttpServer.h"
+#include "support/RecordingExtension.h"
+
+namespace zorbel::analytics {
+namespace {
+
+using namespace platform;
+using namespace test;
+using namespace testing;
+
+struct GameTrackerTest : AnalyticsFixture {
+    Ref<RecordingExtension> service = RecordingExtension::install(Track::EXTENSION_ID);
+    GameTracker& tracker = GameTracker::getInstance();
+};
+
+TEST_F(GameTrackerTest, ReportsNothingUntilItIsSetUp) {
+    tracker.startTrackLevel("Map");
+    tracker.setNativeTracker(create<Track>());
+    tracker.trackChoice(true, 1);
+    tracker.setAccount({"UA", "App", "ID"});
+    tracker.setCategory("click");
+    tracker.startTrackLevel("Map");
+    EXPECT_THAT(service->calls, IsEmpty());
+    EXPECT_THAT(harness.traceLines(),
+                ElementsAre(EndsWith("Start track level [Map]"), EndsWith("Native tracker not initialized!"),
+                            EndsWith("Google account not initialized!"), EndsWith("Unknown category!"), _,
+                            EndsWith("Category has not been set!")));
+}
+
+TEST_F(GameTrackerTest, NamesEachReportAndItsGlobalCopy) {
+    tracker.setNativeTracker(create<Track>());
+    tracker.setAccount({"UA", "App", "ID", "ALL"});
+    tracker.setCategory("leveledGame");
+    tracker.initAppMonitor();
+    tracker.startTrackLevel("Map");
+    tracker.trackChoice(false, 3);
+    tracker.trackLevelEnd(true, 2, false);
+    tracker.trackLevelReward(1, false);
+    tracker.trackCustomEventWithCategory("Level 2", "Start", "", 0);
+    EXPECT_THAT(service->calls,
+                ElementsAre("trackLevel(UA,App,ID,Map)", "trackLevel(ALL,App,ID,App_Map)",
+                            "trackEvent(UA,App,ID,leveledGame,choice_level3,wrong,3)",
+                            "trackEvent(ALL,App,ID,App,choice_level3,wrong,3)",
+                            "trackEvent(UA,App,ID,leveledGame,levelEnd_level2,succesful,2)",
+                            "trackEvent(UA,App,ID,leveledGame,reward_level1,given,1)",
+                            "trackEvent(UA,App,ID,Level 2,Start,,0)", "trackEvent(ALL,App,ID,App_Level 2,Start,,0)"));
+
+    tracker.trackCustomEventWithCategory("Level 2", "Fail", "", -1);
+    EXPECT_EQ(readJson("home/DataPackage.txt").at(0).get("category"), "Level 2");
+}
+
+using ExtensionsTest = AnalyticsFixture;
+
+TEST_F(ExtensionsTest, DoNothingWhereTheDeviceLacksThem) {
+    Track::current().trackLevel("UA", "App", "ID", "Map");
+    AdWords::remarket("id", "label");
+    create<Speech>()->listen();
+    OpenApp::openApp("other");
+    EXPECT_FALSE(AdWords::isSupported() || create<Speech>()->isSupported() || OpenApp::ckeckApp("other"));
+}
+
+TEST_F(ExtensionsTest, KeepOneContextUntilItIsDisposed) {
+    const auto apps = RecordingExtension::install(OpenApp::EXTENSION_ID);
+    apps->answers["checkApp"] = true;
+    EXPECT_TRUE(OpenApp::ckeckApp("other"));
+    OpenApp::openApp("other");
+    EXPECT_THAT(apps->calls, ElementsAre("checkApp(other)", "openApp(other)"));
+    EXPECT_THAT(apps->contextTypes, ElementsAre("openApp"));
+
+    const auto ads = RecordingExtension::install(AdWords::EXTENSION_ID);
+    AdWords::remarket("id", "label");
+    AdWords::dispose();
+    EXPECT_TRUE(AdWords::isSupported());
+    EXPECT_EQ(ads->disposals, 1);
+    EXPECT_THAT(ads->contextTypes, SizeIs(2));
+}
+
+TEST_F(ExtensionsTest, SpeechReportsEachResultOnce) {
+    const auto extension = RecordingExtension::install(Speech::EXTENSION_ID);
+    const auto speech = create<Speech>();
+    std::vector<std::string> heard;
+    const auto note = [&](speechToTextEvent& event) { heard.push_back(event.type() + " " + event.data()); };
+    const auto listeners = {speech->subscribe<speechToTextEvent>(speechToTextEvent::VOICE_RECOGNIZED, note),
+                            speech->subscribe<speechToTextEvent>(speechToTextEvent::VOICE_NOT_RECOGNIZED, note)};
+    speech->listen();
+    speech->startListening();
+    speech->stopListening();
+    extension->sendStatus("VOICE_RECOGNIZED", "trei");
+    extension->sendStatus("ERROR", "noise");
+    EXPECT_THAT(heard, ElementsAre("VOICE_RECOGNIZED trei", "VOICE_NOT_RECOGNIZED noise"));
+}
+
+struct AppMonitorTest : AnalyticsFixture {
+    static constexpr const char* PATH = "/appmonitor-events-package-upload";
+    static constexpr const char* PENDING = "home/DataPackage.txt";
+
+    void play(std::string_view level) {
+        monitor.trackEvent("App", level, "Start", "", 0);
+        monitor.trackEvent("App", level, "Success", "", 1);
+    }
+
+    static std::string levelsIn(const std::string& json) {
+        std::string levels;
+        for (const auto records = parseJson(json); const auto& record : records.elements()) {
+            levels += record.get("category").toText();
+        }
+        return levels;
+    }
+
+    std::vector<std::string> uploads() const {
+        std::vector<std::string> all;
+        for (const auto& request : server.requests()) {
+            all.push_back(levelsIn(request.fields.at("dataPackage")));
+        }
+        return all;
+    }
+
+    void initWithServer() {
+        foundation::Settings::current().monitorServer = server.url();
+        monitor.init();
+        harness.runFor(1s);
+    }
+
+    HttpServer server;
+    AppMonitor& monitor = AppMonitor::getInstance();
+};
+
+TEST_F(AppMonitorTest, RecordsASessionWithoutItsTimeAsleep) {
+    const auto deviceId = RecordingExtension::install(DeviceId::EXTENSION_ID);
+    Device::getInstance().descriptor().id = "the.app";
+    monitor.init();
+    EXPECT_THAT(deviceId->calls, ElementsAre("getDeviceId(w7tz3n8e)"));
+    monitor.trackEvent("App", "Level 1", "Success", "", 1);
+    EXPECT_EQ(read(PENDING), "[]");
+
+    monitor.trackEvent("App", "Level 1", "Start", "", 0);
+    harness.runFor(40s);
+    Device::getInstance().setActive(false);
+    harness.runFor(60s);
+    Device::getInstance().setActive(true);
+    harness.runFor(55700ms);
+    monitor.trackEvent("App", "Level 1", "Fail", "", 1);
+    monitor.trackEvent("App", "Level 1", "Success", "", 1);
+
+    const auto record = R"({"uuid":null,"appName":"App","packageName":"the.app","category":"Level 1",)"
+                        R"("action":"Success","label":"","value":1,"date":")" +
+                        Date::now().format("yyyy-MM-dd HH:mm:ss") + R"(","duration":95})";
+    EXPECT_EQ(read(PENDING), "[" + record + "]");
+    EXPECT_EQ(read("storage/BackupDataPackage.txt"), record + "\n");
+    EXPECT_EQ(read("home/BackupDataPackage.txt"), record + "\n");
+
+    deviceId->sendStatus("deviceId", "late");
+    play("Level 2");
+    EXPECT_EQ(readJson(PENDING).at(1).get("uuid"), "late");
+}
+
+TEST_F(AppMonitorTest, KeepsFailedUploadsAndLosesNoRecordMadeMeanwhile) {
+    write(PENDING, R"([{"category":"a"}])");
+    initWithServer();
+    for (const int status : {500, 204}) {
+        server.reply(PATH, {.status = status});
+        harness.runFor(30s);
+    }
+    play("b");
+    server.reply(PATH, {.delivery = HttpReply::Delivery::Stalled});
+    harness.runFor(30s);
+    play("c");
+    server.release();
+    harness.runFor(1s);
+    EXPECT_EQ(levelsIn(read(PENDING)), "c");
+
+    server.reply(PATH, {});
+    harness.runFor(90s);
+    EXPECT_THAT(uploads(), ElementsAre("a", "a", "ab", "c"));
+    EXPECT_EQ(read(PENDING), "[]");
+}
+
+TEST_F(AppMonitorTest, OverlappingUploadsTakeOffOnlyWhatTheyCarried) {
+    server.reply(PATH, {"ok", 200, HttpReply::Delivery::StalledHalfway});
+    initWithServer();
+    play("a");
+    harness.runFor(30s);
+    play("b");
+    ASSERT_TRUE(harness.runUntil([&] { return server.requests().size() == 2; }));
+    play("c");
+    server.release();
+    harness.runFor(1s);
+    EXPECT_FALSE(harness.traced("request failed"));
+    EXPECT_THAT(uploads(), ElementsAre("a", "ab"));
+    EXPECT_EQ(levelsIn(read(PENDING)), "c");
+}
+
+TEST_F(AppMonitorTest, GoesOnWithoutAServerOrAGoodFileOrRoomOnTheDisk) {
+    write(PENDING, R"({"not":"a list"})");
+    monitor.init();
+    harness.failWrite(1, 2);
+    play("a");
+    EXPECT_EQ(read("storage/BackupDataPackage.txt"), "");
+    EXPECT_NE(read("home/BackupDataPackage.txt"), "");
+    harness.runFor(31s);
+    EXPECT_TRUE(harness.traced("The request has no address"));
+    play("b");
+    EXPECT_EQ(levelsIn(read(PENDING)), "ab");
+}
+
+} // namespace
+} // namespace zorbel::analytics
