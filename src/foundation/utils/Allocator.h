@@ -49,6 +49,7 @@ public:
 
     /// The instance freed last, else a new one. Throws when the pool is exhausted.
     [[nodiscard]] Ref<T> alloc() { return std::static_pointer_cast<T>(take()); }
+    // NOLINTNEXTLINE(clang-analyzer-unix.Malloc): the analyser takes it for the C library's
     void free(const Ref<T>& instance) { IAllocator::free(instance); }
 };
 

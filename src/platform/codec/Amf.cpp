@@ -293,7 +293,7 @@ private:
     std::string string() {
         const auto header = integer();
         auto content = isInPlace(header) ? text(header >> 1U) : lookUp(_strings, header >> 1U);
-        charge(sizeof content + content.size());
+        charge(sizeof(Value) + content.size());
         if (isInPlace(header) && !content.empty()) {
             _strings.push_back(content);
         }

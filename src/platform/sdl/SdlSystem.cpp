@@ -58,7 +58,10 @@ private:
         if (std::exchange(_hasDrawn, true)) {
             Runtime::current().frames().removeEventListeners(this);
             // Reaching a sound server can take seconds. The destructor waits for the thread.
-            _opening = std::async(std::launch::async, &SoundCard::open, this);
+            _opening = std::async(std::launch::async, [this] {
+                open();
+                SDL_TLSCleanup(); // SDL does this only for threads of its own
+            });
         }
     }
 
