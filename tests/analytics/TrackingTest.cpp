@@ -180,15 +180,18 @@ TEST_F(AppMonitorTest, KeepsFailedUploadsAndLosesNoRecordMadeMeanwhile) {
 }
 
 TEST_F(AppMonitorTest, OverlappingUploadsTakeOffOnlyWhatTheyCarried) {
-    server.reply(PATH, {"ok", 200, HttpReply::Delivery::StalledHalfway});
+    server.reply(PATH, {"ok", 200, HttpReply::Delivery::Trickled});
     initWithServer();
     play("a");
-    harness.runFor(30s);
-    play("b");
-    ASSERT_TRUE(harness.runUntil([&] { return server.requests().size() == 2; }));
-    play("c");
+    harness.runFor(45s);
     server.release();
-    harness.runFor(1s);
+    play("b");
+    harness.runFor(20s);
+    play("c");
+    for (int byte = 0; byte < 2; ++byte) {
+        server.release();
+        harness.runFor(1s);
+    }
     EXPECT_FALSE(harness.traced("request failed"));
     EXPECT_THAT(uploads(), ElementsAre("a", "ab"));
     EXPECT_EQ(levelsIn(read(PENDING)), "c");

@@ -84,15 +84,18 @@ private:
             out.set_content(reply.body, CONTENT_TYPE);
             return;
         }
-        const auto inHalves = [this, reply, client = in.remote_port](size_t, size_t size, httplib::DataSink& sink) {
-            sink.write(reply.body.data(), size / 2);
-            if (reply.delivery == Delivery::CutShort) {
+        const auto sendPiece = [this, reply, client = in.remote_port](size_t sent, size_t left,
+                                                                      httplib::DataSink& sink) {
+            const bool trickles = reply.delivery == Delivery::Trickled;
+            if (sent > 0 && reply.delivery == Delivery::CutShort) {
                 return false;
             }
-            stall(client);
-            return sink.write(reply.body.data() + size / 2, size - size / 2);
+            if (sent > 0 || trickles) {
+                stall(client);
+            }
+            return sink.write(reply.body.data() + sent, trickles ? 1 : sent > 0 ? left : (left + 1) / 2);
         };
-        out.set_content_provider(reply.body.size(), CONTENT_TYPE, inHalves);
+        out.set_content_provider(reply.body.size(), CONTENT_TYPE, sendPiece);
     }
 
     void stall(int clientPort) {

@@ -28,7 +28,9 @@ struct HttpReply {
         /// Nothing until `release`.
         Stalled,
         /// Half of the body, and the rest on `release`.
-        StalledHalfway
+        StalledHalfway,
+        /// One byte of the body on each `release`.
+        Trickled
     };
 
     std::string body;
