@@ -265,7 +265,7 @@ TEST_F(Dialogs, TheLoadingPopupGivesUpAfterThirtySecondsAndClosesAfterFiveMore) 
     harness.runFor(29'900ms);
     EXPECT_EQ(textAt(popup, "errorTF"), "");
     harness.runFor(200ms);
-    EXPECT_EQ(textAt(popup, "errorTF"), "This is taking too long. Please try again later.");
+    EXPECT_EQ(textAt(popup, "errorTF"), "This is taking too long.\nPlease try again later.");
     EXPECT_NEAR(part(popup, "errorTF")->getBounds(harness.stage()).center().x, 960, 1);
     EXPECT_FALSE(part<MovieClip>(popup, "loader")->isPlaying());
     harness.runFor(4800ms);
