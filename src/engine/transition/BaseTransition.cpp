@@ -6,8 +6,8 @@ namespace zorbel::engine {
 
 using namespace platform;
 
-BaseTransition::BaseTransition(std::string_view id) : _ID(id) {
-    if (_ID.empty()) {
+BaseTransition::BaseTransition(std::string_view id) : _id(id) {
+    if (_id.empty()) {
         throw ArgumentError("The supplied id is invalid!");
     }
 }
@@ -79,7 +79,7 @@ void BaseTransition::resetTransition() {
 }
 
 bool BaseTransition::dispatchTransitionEvent(std::string_view action) {
-    return dispatchEvent(TransitionEvent(action, _ID));
+    return dispatchEvent(TransitionEvent(action, _id));
 }
 
 IntervalTransition::IntervalTransition(std::string_view id, Milliseconds delay)

@@ -23,7 +23,7 @@ public:
     void wakeup() override;
     void destroy() override;
 
-    [[nodiscard]] const std::string& getID() const override { return _ID; }
+    [[nodiscard]] const std::string& getID() const override { return _id; }
     [[nodiscard]] bool getIsInitialized() const override { return _isInitialized; }
     [[nodiscard]] bool getIsPlaying() const override { return _isPlaying; }
     [[nodiscard]] Ref<platform::DisplayObject> getTransitionDisplayObject() override;
@@ -44,7 +44,7 @@ private:
 
     bool _isPlaying = false;
     bool _isInitialized = false;
-    std::string _ID;
+    std::string _id;
 };
 
 /// Ends after a time, not counting sleep.

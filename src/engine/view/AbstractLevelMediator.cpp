@@ -30,7 +30,7 @@ std::vector<Ref<Asset>> soundAssetsOf(const assets::AssetManager& manager, std::
 AbstractLevelMediator::AbstractLevelMediator(std::string_view id, Ref<Sprite> view)
     : Mediator(id), _soundManager(GameEngineFacade::getInstance().soundManager()),
       _assetManager(GameEngineFacade::getInstance().assetManager()), _logger(LogFactory::getLogger(id)),
-      _levelViewComponent(std::move(view)), _ID(id) {}
+      _levelViewComponent(std::move(view)), _id(id) {}
 
 void AbstractLevelMediator::onRegister() {
     _levelProxy = createProxy();
@@ -39,7 +39,7 @@ void AbstractLevelMediator::onRegister() {
 }
 
 Ref<AbstractLevelProxy> AbstractLevelMediator::createProxy() {
-    return create<AbstractLevelProxy>(_ID);
+    return create<AbstractLevelProxy>(_id);
 }
 
 void AbstractLevelMediator::stopLoading() {
@@ -57,14 +57,14 @@ void AbstractLevelMediator::levelInitialized() {
     if (getIsInitializing()) {
         _levelProxy->setIsInitializing(false);
         _levelProxy->setIsInitialized(true);
-        _logger->info("LEVEL[{}] INITIALIZED!", _ID);
-        sendNotification(GameEngineConsts::LEVEL_INITIALIZED, Dictionary{{"name", _ID}});
+        _logger->info("LEVEL[{}] INITIALIZED!", _id);
+        sendNotification(GameEngineConsts::LEVEL_INITIALIZED, Dictionary{{"name", _id}});
     }
 }
 
 const Ref<MovieClip>& AbstractLevelMediator::mainMC() const {
     if (!_mainMC) {
-        throw Error(fmt::format("The asset [{}] of level[{}] has not loaded", MAIN_MOVIE, _ID));
+        throw Error(fmt::format("The asset [{}] of level[{}] has not loaded", MAIN_MOVIE, _id));
     }
     return _mainMC;
 }
@@ -87,15 +87,15 @@ void AbstractLevelMediator::unregisterPackageSounds(std::string_view packageId, 
 }
 
 std::string AbstractLevelMediator::defaultCfgPath(std::string_view file) const {
-    return fmt::format("assets/xml/lvlConfig/l{}/{}.xml", _ID, file);
+    return fmt::format("assets/xml/lvlConfig/l{}/{}.xml", _id, file);
 }
 
 void AbstractLevelMediator::vemo::init(AbstractLevelMediator& level, const Arguments& arguments) {
     if (!level.getIsLoaded()) {
-        level._logger->warning("ATTEMPTED TO INITIALIZE LEVEL[{}], BUT IS WASN'T LOADED!", level._ID);
+        level._logger->warning("ATTEMPTED TO INITIALIZE LEVEL[{}], BUT IS WASN'T LOADED!", level._id);
         return;
     }
-    level._logger->info("INITIALIZING LEVEL[{}]", level._ID);
+    level._logger->info("INITIALIZING LEVEL[{}]", level._id);
     level._mainMC = level._assetManager->getMC(MAIN_MOVIE, level._levelProxy->packageId());
     level._mainMCAppDom = level._assetManager->getAppDom(MAIN_MOVIE, level._levelProxy->packageId());
     level._levelProxy->setIsInitializing(true);
@@ -104,23 +104,23 @@ void AbstractLevelMediator::vemo::init(AbstractLevelMediator& level, const Argum
 
 void AbstractLevelMediator::vemo::start(AbstractLevelMediator& level) {
     if (!level.getIsInitialized()) {
-        level._logger->warning("ATTEMPTED TO START LEVEL[{}], BUT IT WAS UNINITIALIZED!", level._ID);
+        level._logger->warning("ATTEMPTED TO START LEVEL[{}], BUT IT WAS UNINITIALIZED!", level._id);
         return;
     }
-    level._logger->info("STARTING LEVEL[{}]", level._ID);
+    level._logger->info("STARTING LEVEL[{}]", level._id);
     level.start();
 }
 
 void AbstractLevelMediator::vemo::sleep(AbstractLevelMediator& level) {
     if (level.isSetUp()) {
-        level._logger->info("CALLING SLEEP ON LEVEL[{}]", level._ID);
+        level._logger->info("CALLING SLEEP ON LEVEL[{}]", level._id);
         level.sleep();
     }
 }
 
 void AbstractLevelMediator::vemo::wakeup(AbstractLevelMediator& level) {
     if (level.isSetUp()) {
-        level._logger->info("CALLING WAKEUP ON LEVEL[{}]", level._ID);
+        level._logger->info("CALLING WAKEUP ON LEVEL[{}]", level._id);
         level.wakeup();
     }
 }
@@ -131,7 +131,7 @@ void AbstractLevelMediator::vemo::destroy(AbstractLevelMediator& level) {
         return;
     }
     MovieClipHelpers::removeFromParent(level._levelViewComponent);
-    level._logger->info("CALLING DESTROY ON LEVEL[{}]", level._ID);
+    level._logger->info("CALLING DESTROY ON LEVEL[{}]", level._id);
     if (level.isSetUp()) {
         const auto proxy = level._levelProxy;
         guarded([&] { level.destroy(); });

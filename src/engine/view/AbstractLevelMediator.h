@@ -37,7 +37,7 @@ public:
     void displayLevel(std::string_view levelName, std::string_view tranCollectionID = {}, bool dontPush = false,
                       platform::Arguments initParams = {});
 
-    [[nodiscard]] const std::string& getID() const { return _ID; }
+    [[nodiscard]] const std::string& getID() const { return _id; }
     [[nodiscard]] Ref<platform::Sprite> getViewComponent() const { return _levelViewComponent; }
     [[nodiscard]] bool getIsLoaded() const { return _levelProxy && _levelProxy->isLoaded(); }
     [[nodiscard]] bool getIsInitialized() const { return _levelProxy && _levelProxy->isInitialized(); }
@@ -88,7 +88,7 @@ private:
     [[nodiscard]] std::string defaultCfgPath(std::string_view file) const;
     [[nodiscard]] bool isSetUp() const { return getIsInitialized() || getIsInitializing(); }
 
-    const std::string _ID;
+    const std::string _id;
     bool _isDestroying = false;
 };
 
