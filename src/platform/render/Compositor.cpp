@@ -2,6 +2,7 @@
 
 #include "platform/core/Numbers.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,19 +24,6 @@ Image imageOf(const Raster& raster) {
 Image maskOf(int opacity) {
     const pixman_color_t color{0, 0, 0, static_cast<std::uint16_t>(opacity * 0x101)};
     return Image(opacity < 255 ? pixman_image_create_solid_fill(&color) : nullptr);
-}
-
-/// Has the image read through the placement, in coordinates that begin at the origin given.
-bool resample(pixman_image_t* image, const Matrix& placement, Point origin) {
-    const auto inverse = placement.then(Matrix::translation(-origin.x, -origin.y)).inverted();
-    if (!inverse) {
-        return false;
-    }
-    const pixman_f_transform exact{
-        {{inverse->a, inverse->c, inverse->tx}, {inverse->b, inverse->d, inverse->ty}, {0, 0, 1}}};
-    pixman_transform fixed;
-    return pixman_transform_from_pixman_f_transform(&fixed, &exact) && pixman_image_set_transform(image, &fixed) &&
-           pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }
 
 /// Narrows a row to the pixels whose middles have `slope * x + offset` between `low` and `high`.
@@ -81,29 +69,27 @@ void Compositor::fill(const PixelBox& area, std::uint32_t color) {
 }
 
 void Compositor::blend(const Stamp& stamp, const Raster& raster, const PixelBox& area) {
-    const Image source = imageOf(raster);
-    const Image mask = maskOf(stamp.opacity);
-    const bool aligned = stamp.isAligned();
-    const int originX = aligned ? toInt(stamp.placement.tx) : stamp.box.left;
-    const int originY = aligned ? toInt(stamp.placement.ty) : stamp.box.top;
-    if (!aligned && !resample(source.get(), stamp.placement, stamp.box.toRectangle().topLeft())) {
-        return;
-    }
-    const auto operation = aligned && raster.opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    const auto blendBox = [&](const PixelBox& box) {
-        if (!box.isEmpty()) {
-            pixman_image_composite32(operation, source.get(), mask.get(), _target->image.get(), box.left - originX,
-                                     box.top - originY, 0, 0, box.left, box.top, box.width(), box.height());
-        }
-    };
     const PixelBox box = stamp.box.intersection(area);
     if (stamp.tiltedClips.empty()) {
-        blendBox(box);
+        blendUnclipped(stamp, raster, box);
         return;
     }
     for (int y = box.top; y < box.bottom; ++y) {
-        blendBox(clippedRow(box, y, stamp.tiltedClips));
+        blendUnclipped(stamp, raster, clippedRow(box, y, stamp.tiltedClips));
     }
+}
+
+void Compositor::blendUnclipped(const Stamp& stamp, const Raster& raster, const PixelBox& box) {
+    if (box.isEmpty()) {
+        return;
+    }
+    if (!stamp.isAligned()) {
+        blendResampled(_target->view, box, stamp, *raster.pixels);
+        return;
+    }
+    pixman_image_composite32(stamp.hides(box, raster) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, imageOf(raster).get(),
+                             maskOf(stamp.opacity).get(), _target->image.get(), box.left - toInt(stamp.placement.tx),
+                             box.top - toInt(stamp.placement.ty), 0, 0, box.left, box.top, box.width(), box.height());
 }
 
 } // namespace zorbel::platform

@@ -18,6 +18,8 @@ public:
 private:
     struct Target;
 
+    void blendUnclipped(const Stamp& stamp, const Raster& raster, const PixelBox& box);
+
     std::unique_ptr<Target> _target;
 };
 

@@ -138,10 +138,6 @@ Bytes Pixels::toPng() const {
     return png;
 }
 
-bool Pixels::isOpaque() const {
-    return std::ranges::all_of(_data, [](std::uint32_t pixel) { return pixel >= 0xFF000000; });
-}
-
 std::uint32_t Pixels::colorAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return 0;

@@ -60,7 +60,6 @@ public:
     [[nodiscard]] int height() const { return _height; }
     [[nodiscard]] std::span<const std::uint32_t> data() const { return _data; }
     [[nodiscard]] PixelView view() { return {_data.data(), _width, _height, _width}; }
-    [[nodiscard]] bool isOpaque() const;
 
     /// 0 outside the picture.
     [[nodiscard]] std::uint32_t colorAt(int x, int y) const;

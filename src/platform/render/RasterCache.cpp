@@ -2,6 +2,8 @@
 
 #include "platform/render/Canvas.h"
 
+#include <algorithm>
+
 namespace zorbel::platform {
 namespace {
 
@@ -15,6 +17,20 @@ Ref<const Pixels> rasterise(const RasterKey& key, const Picture& picture) {
         cairo_paint(canvas.cairo());
     }
     return pixels;
+}
+
+Raster rasterOf(const Ref<const Pixels>& pixels) {
+    Raster raster{pixels};
+    const std::size_t width = pixels->width();
+    for (int y = 0, top = 0; y < pixels->height(); ++y) {
+        if (std::ranges::any_of(pixels->data().subspan(y * width, width), [](auto pixel) { return pixel < 0xFF000000; })) {
+            top = y + 1;
+        } else if (y + 1 - top > raster.opaqueBottom - raster.opaqueTop) {
+            raster.opaqueTop = top;
+            raster.opaqueBottom = y + 1;
+        }
+    }
+    return raster;
 }
 
 } // namespace
@@ -39,7 +55,7 @@ Raster RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& pictur
         drop(_entries.begin());
     }
     const auto pixels = own ? own : rasterise(key, *picture);
-    const auto entry = _entries.insert(_entries.end(), {key, picture, {pixels, pixels->isOpaque()}, bytes});
+    const auto entry = _entries.insert(_entries.end(), {key, picture, rasterOf(pixels), bytes});
     _index.emplace(key, entry);
     _bytes += bytes;
     return entry->raster;

@@ -22,7 +22,9 @@ struct RasterKey {
 
 struct Raster {
     Ref<const Pixels> pixels;
-    bool opaque = false;
+    /// The longest run of rows in which every pixel is opaque.
+    int opaqueTop = 0;
+    int opaqueBottom = 0;
 };
 
 /// Beyond its budget it drops the rasters that were used longest ago.

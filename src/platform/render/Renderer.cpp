@@ -117,7 +117,7 @@ Renderer::Layer Renderer::nextLayer(DrawItem item, const Layer& last) {
         }
         --stillFrames;
     }
-    Stamp stamp = movingStamp(item, _screen, last.item.matrix, last.stamp);
+    Stamp stamp = stillFrames > 0 ? unmovedStamp(item, _screen, last.stamp) : movingStamp(item, _screen, last.stamp.key);
     return {std::move(item), std::move(stamp), stillFrames};
 }
 
@@ -156,8 +156,7 @@ void Renderer::replaceLayers(DrawList list, Damage& damage) {
 void Renderer::redraw(Compositor& compositor, const PixelBox& area, std::uint32_t background) {
     const auto hidesAllBelow = [&](const Layer& layer) {
         const Stamp& stamp = layer.stamp;
-        return stamp.box.intersection(area) == area && stamp.opacity == 255 && stamp.isAligned() &&
-               stamp.tiltedClips.empty() && _cache.fetch(stamp.key, layer.item.picture).opaque;
+        return stamp.box.intersection(area) == area && stamp.hides(area, _cache.fetch(stamp.key, layer.item.picture));
     };
     const auto cover = std::find_if(_layers.rbegin(), _layers.rend(), hidesAllBelow);
     if (cover == _layers.rend()) {

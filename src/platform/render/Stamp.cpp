@@ -8,8 +8,6 @@
 namespace zorbel::platform {
 namespace {
 
-/// How far, in pixels, the rim of a moving picture may stray so that it can share a raster.
-constexpr double POSE_TOLERANCE = 0.25;
 constexpr double SUBPIXEL = 1.0 / 16;
 
 double roundTo(double value, double step) {
@@ -52,19 +50,19 @@ RasterKey keyFor(const DrawItem& item, Matrix transform) {
 Stamp stampOf(const DrawItem& item, const PixelBox& screen, const RasterKey& key, const Matrix& placement) {
     Stamp stamp{key, placement, {}, toInt(std::clamp(item.alpha, 0.0, 1.0) * 255 + 0.5), item.tiltedClips};
     const Rectangle raster = PixelBox{0, 0, key.width, key.height}.toRectangle();
-    const bool slides = linearPart(placement) == Matrix();
-    stamp.box = PixelBox::around(placement.apply(slides ? raster : raster.inflated(1))).intersection(screen);
+    const double fringe = stamp.isAligned() ? 0 : 0.5;
+    stamp.box = PixelBox::nearest(placement.apply(raster.inflated(fringe))).intersection(screen);
     if (item.clip) {
         stamp.box = stamp.box.intersection(PixelBox::nearest(*item.clip));
     }
     return stamp;
 }
 
-/// Moves the raster, unchanged, until its middle is where the picture's should be.
-Stamp slid(const DrawItem& item, const PixelBox& screen, const RasterKey& key, double step) {
-    const Point middle = item.picture->bounds().center();
-    const Point offset = item.matrix.apply(middle) - key.transform.apply(middle);
-    return stampOf(item, screen, key, Matrix::translation(roundTo(offset.x, step), roundTo(offset.y, step)));
+/// A raster of the very pose, on whole pixels.
+Stamp exact(const DrawItem& item, const PixelBox& screen) {
+    const RasterKey key = keyFor(item, item.matrix);
+    return stampOf(item, screen, key,
+                   Matrix::translation(roundHalfUp(item.matrix.tx - key.transform.tx), roundHalfUp(item.matrix.ty - key.transform.ty)));
 }
 
 Stamp stretched(const DrawItem& item, const PixelBox& screen, const RasterKey& key) {
@@ -93,23 +91,30 @@ double affordableScale(const DrawItem& item, const PixelBox& screen) {
     return std::min(MAX_SIDE / std::max(shown.width, shown.height), std::sqrt(maxArea / areaOf(shown)));
 }
 
-/// The nearest of a limited set of scales and angles, which all items of the picture share.
-Matrix sharedPose(const DrawItem& item) {
-    const Matrix& matrix = item.matrix;
-    const Rectangle bounds = item.picture->bounds();
-    const double step = std::min(4 * POSE_TOLERANCE / std::max(bounds.width, bounds.height), 0.1);
-    const double scaleX = std::max(roundTo(std::hypot(matrix.a, matrix.b), step), step);
-    const double scaleY = std::max(roundTo(std::hypot(matrix.c, matrix.d), step), step);
-    const double turn = step / std::max(scaleX, scaleY);
-    const double across = roundTo(std::atan2(matrix.b, matrix.a), turn);
-    const double down = roundTo(std::atan2(-matrix.c, matrix.d), turn);
-    return {scaleX * std::cos(across), scaleX * std::sin(across), -scaleY * std::sin(down), scaleY * std::cos(down)};
+/// Upright, at the nearest of a limited set of scales: one raster serves every angle, and many items.
+Matrix sharedPose(const Matrix& matrix) {
+    constexpr double STEPS_PER_DOUBLING = 32;
+    const auto nearest = [](double scale) { return std::exp2(std::round(std::log2(scale) * STEPS_PER_DOUBLING) / STEPS_PER_DOUBLING); };
+    return Matrix::scaling(nearest(std::hypot(matrix.a, matrix.b)), nearest(std::hypot(matrix.c, matrix.d)));
+}
+
+/// Whether the raster, to show under the matrix, is stretched by no less and no more than that along both axes.
+bool stretchesWithin(const RasterKey& key, const Matrix& matrix, double least, double most) {
+    const Matrix& own = key.transform;
+    const double across = (matrix.a * matrix.a + matrix.b * matrix.b) / (own.a * own.a + own.b * own.b);
+    const double down = (matrix.c * matrix.c + matrix.d * matrix.d) / (own.c * own.c + own.d * own.d);
+    return std::min(across, down) >= least * least && std::max(across, down) <= most * most;
 }
 
 } // namespace
 
 bool Stamp::isAligned() const {
     return placement == Matrix::translation(std::floor(placement.tx), std::floor(placement.ty));
+}
+
+bool Stamp::hides(const PixelBox& area, const Raster& raster) const {
+    return opacity == 255 && tiltedClips.empty() && isAligned() && box.intersection(area) == area &&
+           area.top >= placement.ty + raster.opaqueTop && area.bottom <= placement.ty + raster.opaqueBottom;
 }
 
 bool isScenery(const DrawItem& item, const PixelBox& screen) {
@@ -120,24 +125,30 @@ Stamp restingStamp(const DrawItem& item, const PixelBox& screen) {
     if (const double scale = affordableScale(item, screen); scale < 1 && !showsPixelForPixel(item)) {
         return stretched(item, screen, keyFor(item, linearPart(item.matrix).then(Matrix::scaling(scale, scale))));
     }
-    return snapsToPixels(item, screen) ? snapped(item, screen) : slid(item, screen, keyFor(item, item.matrix), 1);
+    return snapsToPixels(item, screen) ? snapped(item, screen) : exact(item, screen);
 }
 
-Stamp movingStamp(const DrawItem& item, const PixelBox& screen, const Matrix& before, const Stamp& last) {
-    if (item.matrix == before) {
-        return stampOf(item, screen, last.key, last.placement);
+Stamp movingStamp(const DrawItem& item, const PixelBox& screen, const RasterKey& last) {
+    if (snapsToPixels(item, screen)) {
+        if (Stamp stamp = snapped(item, screen); stamp.key == last) {
+            return stamp;
+        }
     }
-    if (linearPart(item.matrix) == linearPart(before) && linearPart(last.placement) == Matrix()) {
-        return slid(item, screen, last.key, snapsToPixels(item, screen) ? 1 : SUBPIXEL);
+    // A new raster of a large picture would cost a frame, so its old one must do for longer.
+    const bool large = areaOnScreen(item) > static_cast<double>(screen.area()) / 16;
+    if (stretchesWithin(last, item.matrix, large ? 0.5 : 0.98, large ? 1.5 : 1.02)) {
+        return stretched(item, screen, last);
     }
-    const double area = areaOnScreen(item);
-    if (area < static_cast<double>(screen.area()) / 16 && affordableScale(item, screen) > 2) {
-        return slid(item, screen, keyFor(item, sharedPose(item)), SUBPIXEL);
+    if (const double scale = affordableScale(item, screen); scale < 1) {
+        return stretchesWithin(last, item.matrix, 0.5 / scale, 1.5 / scale) ? stretched(item, screen, last) : restingStamp(item, screen);
     }
-    // A large picture that turns or grows is resampled, for as long as that does not show.
-    const auto areaScale = [](const Matrix& matrix) { return std::abs(matrix.a * matrix.d - matrix.b * matrix.c); };
-    const double growth = areaScale(item.matrix) / areaScale(last.key.transform);
-    return growth > 0.3 && growth < 2 ? stretched(item, screen, last.key) : restingStamp(item, screen);
+    const RasterKey shared = keyFor(item, sharedPose(item.matrix));
+    const bool fits = !large && shared.width <= screen.width() && shared.height <= screen.height();
+    return fits ? stretched(item, screen, shared) : restingStamp(item, screen);
+}
+
+Stamp unmovedStamp(const DrawItem& item, const PixelBox& screen, const Stamp& last) {
+    return stampOf(item, screen, last.key, last.placement);
 }
 
 } // namespace zorbel::platform

@@ -18,15 +18,19 @@ struct Stamp {
 
     /// Whether each pixel of the raster falls on one of the screen.
     [[nodiscard]] bool isAligned() const;
+    /// Whether nothing below shows through anywhere in the area.
+    [[nodiscard]] bool hides(const PixelBox& area, const Raster& raster) const;
 
     bool operator==(const Stamp&) const = default;
 };
 
 /// The sharpest stamp: a raster made for just this pose.
 [[nodiscard]] Stamp restingStamp(const DrawItem& item, const PixelBox& screen);
-/// A stamp for an item that stood at `before` with the stamp `last`. It reuses a raster where it can, and places it
-/// between pixels, so that slow motion is smooth.
-[[nodiscard]] Stamp movingStamp(const DrawItem& item, const PixelBox& screen, const Matrix& before, const Stamp& last);
+/// A stamp for an item that has moved since it had the raster `last`. It resamples that raster, or one that many poses
+/// share, so motion is smooth however slow and costs few new rasters.
+[[nodiscard]] Stamp movingStamp(const DrawItem& item, const PixelBox& screen, const RasterKey& last);
+/// The stamp where it is, with the item's present alpha and clips.
+[[nodiscard]] Stamp unmovedStamp(const DrawItem& item, const PixelBox& screen, const Stamp& last);
 /// Whether the item is scenery, too large to be rasterised without a pause.
 [[nodiscard]] bool isScenery(const DrawItem& item, const PixelBox& screen);
 
