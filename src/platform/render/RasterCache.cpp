@@ -23,7 +23,8 @@ Raster rasterOf(const Ref<const Pixels>& pixels) {
     Raster raster{pixels};
     const std::size_t width = pixels->width();
     for (int y = 0, top = 0; y < pixels->height(); ++y) {
-        if (std::ranges::any_of(pixels->data().subspan(y * width, width), [](auto pixel) { return pixel < 0xFF000000; })) {
+        if (std::ranges::any_of(pixels->data().subspan(y * width, width),
+                                [](auto pixel) { return pixel < 0xFF000000; })) {
             top = y + 1;
         } else if (y + 1 - top > raster.opaqueBottom - raster.opaqueTop) {
             raster.opaqueTop = top;

@@ -117,7 +117,8 @@ Renderer::Layer Renderer::nextLayer(DrawItem item, const Layer& last) {
         }
         --stillFrames;
     }
-    Stamp stamp = stillFrames > 0 ? unmovedStamp(item, _screen, last.stamp) : movingStamp(item, _screen, last.stamp.key);
+    Stamp stamp =
+        stillFrames > 0 ? unmovedStamp(item, _screen, last.stamp) : movingStamp(item, _screen, last.stamp.key);
     return {std::move(item), std::move(stamp), stillFrames};
 }
 

@@ -62,7 +62,8 @@ Stamp stampOf(const DrawItem& item, const PixelBox& screen, const RasterKey& key
 Stamp exact(const DrawItem& item, const PixelBox& screen) {
     const RasterKey key = keyFor(item, item.matrix);
     return stampOf(item, screen, key,
-                   Matrix::translation(roundHalfUp(item.matrix.tx - key.transform.tx), roundHalfUp(item.matrix.ty - key.transform.ty)));
+                   Matrix::translation(roundHalfUp(item.matrix.tx - key.transform.tx),
+                                       roundHalfUp(item.matrix.ty - key.transform.ty)));
 }
 
 Stamp stretched(const DrawItem& item, const PixelBox& screen, const RasterKey& key) {
@@ -94,7 +95,9 @@ double affordableScale(const DrawItem& item, const PixelBox& screen) {
 /// Upright, at the nearest of a limited set of scales: one raster serves every angle, and many items.
 Matrix sharedPose(const Matrix& matrix) {
     constexpr double STEPS_PER_DOUBLING = 32;
-    const auto nearest = [](double scale) { return std::exp2(std::round(std::log2(scale) * STEPS_PER_DOUBLING) / STEPS_PER_DOUBLING); };
+    const auto nearest = [](double scale) {
+        return std::exp2(std::round(std::log2(scale) * STEPS_PER_DOUBLING) / STEPS_PER_DOUBLING);
+    };
     return Matrix::scaling(nearest(std::hypot(matrix.a, matrix.b)), nearest(std::hypot(matrix.c, matrix.d)));
 }
 
@@ -140,7 +143,8 @@ Stamp movingStamp(const DrawItem& item, const PixelBox& screen, const RasterKey&
         return stretched(item, screen, last);
     }
     if (const double scale = affordableScale(item, screen); scale < 1) {
-        return stretchesWithin(last, item.matrix, 0.5 / scale, 1.5 / scale) ? stretched(item, screen, last) : restingStamp(item, screen);
+        return stretchesWithin(last, item.matrix, 0.5 / scale, 1.5 / scale) ? stretched(item, screen, last)
+                                                                            : restingStamp(item, screen);
     }
     const RasterKey shared = keyFor(item, sharedPose(item.matrix));
     const bool fits = !large && shared.width <= screen.width() && shared.height <= screen.height();
