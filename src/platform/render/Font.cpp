@@ -97,3 +97,14 @@ std::string Font::deviceFamily(const std::string& family) {
 }
 
 } // namespace zorbel::platform
+
+#ifdef __SANITIZE_ADDRESS__
+/// Fontconfig holds its memory by offsets, which the leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif

@@ -154,6 +154,26 @@ TEST_F(Rendering, ShowsAlphaTintGlowAndClips) {
     }
 }
 
+TEST_F(Rendering, TextStandsInTheMiddleOfItsBox) {
+    _screen.show(*test::movieFrom(R"(<symbol name="root">
+        <text x="20" width="200" height="160" size="60" color="#0000ff" align="center" valign="middle">8</text></symbol>)"));
+    EXPECT_LT((_screen.middleOfBlue() - Point{120, 80}).length(), 5);
+}
+
+TEST_F(Rendering, TranslucentShapesShowMirroredAndTurned) {
+    const auto root = test::movieFrom(R"(<symbol name="root"><place name="mist" drawing="mist" x="120" y="80"/></symbol>
+        <drawing id="mist"><![CDATA[<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20">
+          <g opacity=".5"><rect width="40" height="20" fill="#00f"/></g></svg>]]></drawing>)");
+    const auto mist = root->member("mist");
+    for (const auto& [scaleX, rotation] : {std::pair{-1, 0}, {1, 180}, {1, 90}, {-2, 40}}) {
+        mist->setScaleX(scaleX);
+        mist->setRotation(rotation);
+        Screen fresh;
+        fresh.show(*root);
+        EXPECT_LT((fresh.middleOfBlue() - mist->localToGlobal({20, 10})).length(), 0.2) << scaleX << ", " << rotation;
+    }
+}
+
 TEST_F(Rendering, ABitmapOfAClipLooksLikeTheClip) {
     const auto root =
         test::movieFrom(R"(<symbol name="root"><place drawing="disc" x="30" y="30" scale="0.5"/></symbol>)");
