@@ -9,7 +9,7 @@ from concurrent.futures import ProcessPoolExecutor
 from dataclasses import dataclass
 from pathlib import Path
 
-from . import drawing, effects, movie, voices, xml_source
+from . import drawing, effects, movie, pattern, voices, xml_source
 from .files import Fault, write_atomically
 
 STATE_FILE = ".content-state.json"
@@ -28,7 +28,8 @@ class Conversion:
 
     @staticmethod
     def product_name(name: str) -> str:
-        for ending, replacement in ((".png.svg", ".png"), (".sound", ".mp3")):
+        endings = {".png.svg": ".png", ".sound": ".mp3", pattern.ENDING: ".xml"}
+        for ending, replacement in endings.items():
             if name.endswith(ending):
                 return name.removesuffix(ending) + replacement
         return name
@@ -42,6 +43,8 @@ class Conversion:
             return drawing.render_png(self.source), {self.source}
         if name.endswith(".sound"):
             return effects.render(self.source, cache), {self.source}
+        if name.endswith(pattern.ENDING):
+            return pattern.expand(self.source)
         if name.endswith(".xml"):
             xml_source.parse(self.source)
         return self.source.read_bytes(), {self.source}

@@ -1,6 +1,7 @@
 #include "game/core/NumberedDuck.h"
 
 #include "engine/GameEngineFacade.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Numbers.h"
 #include "sound/SoundManager.h"
 #include "ui/interactive/AInteractive.h"

@@ -50,7 +50,7 @@ public:
     VoiceQueue();
 
     /// Takes the place of the queue that it was playing, as after `stop`. Empty and unknown ids are skipped.
-    void play(std::string_view queueId, std::vector<std::string> voices, Callbacks callbacks = {});
+    void play(std::string_view queueId, std::vector<std::string> voices, Callbacks callbacks);
     /// Silences the queue without calling back.
     void stop();
     /// Empty while there is no queue.

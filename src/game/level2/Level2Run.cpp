@@ -174,7 +174,7 @@ void Level2Run::onWrongVoicesDone() {
 void Level2Run::onRight(DuckHandler& chosen) {
     _phase = Phase::Ending;
     cheer(_ducks, chosen);
-    _runQueue->play("rightQueue", {"correct1"});
+    _runQueue->play("rightQueue", {"correct1"}, {});
 }
 
 void Level2Run::onIdle(const IdleEvent& event) { // NOLINT(readability-make-member-function-const): a listener
