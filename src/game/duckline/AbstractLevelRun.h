@@ -82,5 +82,4 @@ private:
     bool _hearsClicks = false;
 };
 
-
 } // namespace zorbel::game

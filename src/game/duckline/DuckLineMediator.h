@@ -41,5 +41,4 @@ private:
     bool _intro = false;
 };
 
-
 } // namespace zorbel::game
