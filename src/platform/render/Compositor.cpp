@@ -84,7 +84,7 @@ void Compositor::blendUnclipped(const Stamp& stamp, const Raster& raster, const 
         return;
     }
     if (!stamp.isAligned()) {
-        blendResampled(_target->view, box, stamp, *raster.pixels);
+        blendResampled(_target->view, box, stamp, raster);
         return;
     }
     pixman_image_composite32(stamp.hides(box, raster) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, imageOf(raster).get(),

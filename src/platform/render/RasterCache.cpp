@@ -19,22 +19,25 @@ Ref<const Pixels> rasterise(const RasterKey& key, const Picture& picture) {
     return pixels;
 }
 
-Raster rasterOf(const Ref<const Pixels>& pixels) {
-    Raster raster{pixels};
+} // namespace
+
+Raster::Raster(Ref<const Pixels> content) : pixels(std::move(content)), bands(pixels->height() / BAND_HEIGHT + 1) {
     const std::size_t width = pixels->width();
+    const auto isDrawn = [](std::uint32_t pixel) { return pixel != 0; };
     for (int y = 0, top = 0; y < pixels->height(); ++y) {
-        if (std::ranges::any_of(pixels->data().subspan(y * width, width),
-                                [](auto pixel) { return pixel < 0xFF000000; })) {
+        const auto row = pixels->data().subspan(y * width, width);
+        Span& band = bands[y / BAND_HEIGHT];
+        band.left = std::min(band.left, static_cast<int>(std::ranges::find_if(row, isDrawn) - row.begin()));
+        band.right =
+            std::max(band.right, static_cast<int>(row.rend() - std::find_if(row.rbegin(), row.rend(), isDrawn)));
+        if (std::ranges::any_of(row, [](std::uint32_t pixel) { return pixel < 0xFF000000; })) {
             top = y + 1;
-        } else if (y + 1 - top > raster.opaqueBottom - raster.opaqueTop) {
-            raster.opaqueTop = top;
-            raster.opaqueBottom = y + 1;
+        } else if (y + 1 - top > opaqueBottom - opaqueTop) {
+            opaqueTop = top;
+            opaqueBottom = y + 1;
         }
     }
-    return raster;
 }
-
-} // namespace
 
 std::size_t RasterCache::Hash::operator()(const RasterKey& key) const {
     std::size_t hash = key.picture;
@@ -44,7 +47,7 @@ std::size_t RasterCache::Hash::operator()(const RasterKey& key) const {
     return hash;
 }
 
-Raster RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& picture) {
+const Raster& RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& picture) {
     if (const auto found = _index.find(key); found != _index.end()) {
         _entries.splice(_entries.end(), _entries, found->second);
         return found->second->raster;
@@ -56,7 +59,7 @@ Raster RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& pictur
         drop(_entries.begin());
     }
     const auto pixels = own ? own : rasterise(key, *picture);
-    const auto entry = _entries.insert(_entries.end(), {key, picture, rasterOf(pixels), bytes});
+    const auto entry = _entries.insert(_entries.end(), {key, picture, Raster(pixels), bytes});
     _index.emplace(key, entry);
     _bytes += bytes;
     return entry->raster;

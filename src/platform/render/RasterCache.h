@@ -20,8 +20,20 @@ struct RasterKey {
     bool operator==(const RasterKey&) const = default;
 };
 
+/// Pixels, and what lets the compositor leave work out.
 struct Raster {
+    static constexpr int BAND_HEIGHT = 4;
+
+    /// The columns of a band of rows in which anything is drawn.
+    struct Span {
+        int left = Pixels::MAX_SIDE;
+        int right = 0;
+    };
+
+    explicit Raster(Ref<const Pixels> content);
+
     Ref<const Pixels> pixels;
+    std::vector<Span> bands;
     /// The longest run of rows in which every pixel is opaque.
     int opaqueTop = 0;
     int opaqueBottom = 0;
@@ -33,7 +45,8 @@ public:
     void setBudget(std::size_t bytes) { _budget = bytes; }
     [[nodiscard]] std::size_t bytes() const { return _bytes; }
 
-    [[nodiscard]] Raster fetch(const RasterKey& key, const Ref<const Picture>& picture);
+    /// The raster lasts until the next call.
+    [[nodiscard]] const Raster& fetch(const RasterKey& key, const Ref<const Picture>& picture);
     /// Drops the rasters of pictures that are gone.
     void dropOrphans();
 

@@ -45,6 +45,7 @@ struct Source {
     Ramp across;
     Ramp down;
     int opacity = WHOLE;
+    const Raster::Span* bands = nullptr;
 };
 
 /// Pixels with a spare byte above each channel, so that they can be weighted.
@@ -162,13 +163,34 @@ template <class T>
     }
 }
 
+/// The part of a row of the screen in which the raster can show. That of a raster turned far is the whole row.
+[[gnu::always_inline]] inline PixelBox drawnPart(const Source& source, PixelBox row) {
+    const auto slope = static_cast<std::int32_t>(source.across.perColumn);
+    const int firstRow = static_cast<std::int32_t>(source.down.at(row.left, row.top)) >> 16;
+    const int lastRow = static_cast<std::int32_t>(source.down.at(row.right, row.top)) >> 16;
+    if (slope < 0x8000 || std::abs(lastRow - firstRow) > 8 * Raster::BAND_HEIGHT) {
+        return row;
+    }
+    const int top = std::max(std::min(firstRow, lastRow), 0);
+    const int bottom = std::min(std::max(firstRow, lastRow) + 1, source.height - 1);
+    Raster::Span drawn;
+    for (int band = top / Raster::BAND_HEIGHT; band <= bottom / Raster::BAND_HEIGHT; ++band) {
+        drawn = {std::min(drawn.left, source.bands[band].left), std::max(drawn.right, source.bands[band].right)};
+    }
+    const double start = static_cast<std::int32_t>(source.across.at(row.left, row.top));
+    const auto columnAt = [&](int x) { return row.left + static_cast<int>((x * 65536.0 - start) * (1.0 / slope)); };
+    return {std::max(row.left, columnAt(drawn.left - 1)), row.top, std::min(row.right, columnAt(drawn.right) + 1),
+            row.bottom};
+}
+
 /// Sampling and blending are separate loops, because the processor overlaps short steps better than long ones.
 [[FOR_EACH_PROCESSOR]] void blendBox(const PixelView target, const PixelBox box, const Source source) {
     constexpr int RUN = 256;
     Words colors[RUN / LANES];
     for (int y = box.top; y < box.bottom; ++y) {
-        for (int left = box.left; left < box.right; left += RUN) {
-            const int count = std::min(box.right - left, RUN);
+        const PixelBox row = drawnPart(source, {box.left, y, box.right, y + 1});
+        for (int left = row.left; left < row.right; left += RUN) {
+            const int count = std::min(row.right - left, RUN);
             std::uint32_t across = source.across.at(left, y);
             std::uint32_t down = source.down.at(left, y);
             Words* next = colors;
@@ -193,22 +215,27 @@ Ramp rampThrough(const PixelBox& box, double value, double perColumn, double per
 
 } // namespace
 
-void blendResampled(const PixelView& target, const PixelBox& box, const Stamp& stamp, const Pixels& raster) {
-    if (raster.width() < 2 || raster.height() < 2) {
-        Pixels padded(std::max(raster.width(), 2), std::max(raster.height(), 2));
-        for (int y = 0; y < raster.height(); ++y) {
-            std::ranges::copy(raster.data().subspan(std::size_t{1} * y * raster.width(), raster.width()),
-                              padded.view().row(y));
+void blendResampled(const PixelView& target, const PixelBox& box, const Stamp& stamp, const Raster& raster) {
+    const Pixels& pixels = *raster.pixels;
+    if (pixels.width() < 2 || pixels.height() < 2) {
+        const auto padded = create<Pixels>(std::max(pixels.width(), 2), std::max(pixels.height(), 2));
+        for (int y = 0; y < pixels.height(); ++y) {
+            std::copy_n(&pixels.data()[static_cast<std::size_t>(y) * pixels.width()], pixels.width(),
+                        padded->view().row(y));
         }
-        blendResampled(target, box, stamp, padded);
+        blendResampled(target, box, stamp, Raster(padded));
     } else if (const auto back = stamp.placement.inverted()) {
         // A pixel's colour lies at its middle.
         constexpr Point MIDDLE{0.5, 0.5};
         const Point start = back->apply(stamp.box.toRectangle().topLeft() + MIDDLE) - MIDDLE;
         blendBox(target, box,
-                 {raster.data().data(), raster.width(), raster.height(),
-                  rampThrough(stamp.box, start.x, back->a, back->c), rampThrough(stamp.box, start.y, back->b, back->d),
-                  stamp.opacity * WHOLE / 255});
+                 {.pixels = pixels.data().data(),
+                  .width = pixels.width(),
+                  .height = pixels.height(),
+                  .across = rampThrough(stamp.box, start.x, back->a, back->c),
+                  .down = rampThrough(stamp.box, start.y, back->b, back->d),
+                  .opacity = stamp.opacity * WHOLE / 255,
+                  .bands = raster.bands.data()});
     }
 }
 

@@ -7,6 +7,6 @@ namespace zorbel::platform {
 
 /// Blends the part of the stamp that lies in the box, with bilinear filtering. This is where a frame's time goes, and
 /// Pixman takes several times as long over it.
-void blendResampled(const PixelView& target, const PixelBox& box, const Stamp& stamp, const Pixels& raster);
+void blendResampled(const PixelView& target, const PixelBox& box, const Stamp& stamp, const Raster& raster);
 
 } // namespace zorbel::platform
