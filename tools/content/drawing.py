@@ -37,8 +37,8 @@ def _check(path: Path) -> None:
     ids = {element.get("id") for element in svg.walk()}
     for element in svg.walk():
         for target in _references(element):
-            if not target.startswith(("#", "data:")):
-                raise element.fault(f'a drawing refers to no other file, but names "{target}"')
+            if not target.startswith("#"):
+                raise element.fault(f'a drawing refers to no other file, but names "{target[:60]}"')
             if target.startswith("#") and target[1:] not in ids:
                 raise element.fault(f'nothing in this drawing has the id "{target[1:]}"')
 
