@@ -9,7 +9,7 @@ Ref<ApplicationDomain> ApplicationDomain::currentDomain() {
 }
 
 void ApplicationDomain::define(std::string name, Definition definition) {
-    _definitions.try_emplace(std::move(name), std::move(definition));
+    _definitions.emplace(std::move(name), std::move(definition));
 }
 
 ApplicationDomain::Definition ApplicationDomain::getDefinition(std::string_view name) const {

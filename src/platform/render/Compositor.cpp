@@ -56,10 +56,11 @@ struct Compositor::Target {
     Image image;
 };
 
-Compositor::Compositor(const PixelView& target)
-    : _target(
-          std::make_unique<Target>(target, Image(pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, target.height,
-                                                                          target.data, target.stride * 4)))) {}
+Compositor::Compositor(const PixelView& target) : _target(std::make_unique<Target>()) {
+    _target->view = target;
+    _target->image.reset(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, target.height, target.data, target.stride * 4));
+}
 
 Compositor::~Compositor() = default;
 
