@@ -207,7 +207,7 @@ void ActionPlayer::onActionCompleted(const ActionEvent& event) {
             action->removeEventListeners(this);
         } else if (!_walking) {
             removeStartedAction(action);
-        } else if (!holds(_toBeRemoved, action)) {
+        } else if (isInStartedList(action) && !holds(_toBeRemoved, action)) {
             _toBeRemoved.push_back(action);
         }
         std::erase_if(_claims, [&](const Claim& claim) { return claim.holder == action; });

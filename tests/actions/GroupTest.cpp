@@ -79,6 +79,19 @@ TEST_F(GroupTest, NothingMoreStartsOnceAListenerHasEndedTheGroup) {
     }
 }
 
+TEST_F(GroupTest, ARunBegunByAListenerOfAnItemsEndLastsItsFullTime) {
+    parse(R"(<wait id="item" delay="200"/>
+        <parallel id="group"><items><doAction id="item"/></items></parallel>
+        <start-action id="starter" actionID="item"/>)");
+    for (const std::string id : {"group", "starter"}) {
+        once("item", ActionEvent::COMPLETE,
+             [&] { player->startAction(id, {.callLater = false, .stopIfRunning = true}); });
+        start(id);
+        EXPECT_THAT(runOut(id), about(400ms, 2)) << id;
+        EXPECT_FALSE(runs("item"));
+    }
+}
+
 TEST_F(GroupTest, AnEndlessActionWithNothingToDoWarnsAndCompletes) {
     parse(R"(<wait id="instant"/><sound-play id="silence" soundIDs="unknown" loops="0"/>
         <parallel id="parallel" loops="0"><items><doAction id="instant"/></items></parallel>

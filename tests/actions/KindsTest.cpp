@@ -236,6 +236,13 @@ TEST_F(SoundActionTest, EndsStoppedWhenDisplacedOrRefusedAndTakesItsSoundAlong) 
     EXPECT_THAT(harness.playingChannels(), IsEmpty());
 }
 
+TEST_F(SoundActionTest, StoppedByTheEndOfTheSoundThatItDisplacesItStaysSilent) {
+    parse(R"(<parallel id="both"><items><sound-play soundIDs="x"/><sound-play soundIDs="y"/></items></parallel>)");
+    start("both");
+    EXPECT_FALSE(runs("both"));
+    EXPECT_THAT(harness.playingChannels(), IsEmpty());
+}
+
 TEST_F(SoundActionTest, ASyncActionLastsAsLongAsItsOwnQueue) {
     const auto queue =
         create<sound::SyncSoundQueue>("q", std::vector{create<sound::SyncObject>("x"), create<sound::SyncObject>("y")});

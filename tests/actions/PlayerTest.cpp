@@ -135,6 +135,19 @@ TEST_F(ActionPlayerTest, WhatStartsDuringTheWalkIsFollowedAtOnce) {
     EXPECT_FALSE(EnterFrameBeacon::getInstance().hasCallbacks());
 }
 
+TEST_F(ActionPlayerTest, AnItemThatStartsStopsAndStartsWithinOneWalkIsDriven) {
+    parse(PLAY +
+          R"(<sequential id="group"><items><play-mc target="b" startFrame="1" endFrame="3"/></items></sequential>)");
+    once("play", ActionEvent::COMPLETE, [&] {
+        start("group")->stop();
+        start("group");
+    });
+    start("play");
+    runOut("play");
+    runOut("group");
+    EXPECT_EQ(b->currentFrame(), 3);
+}
+
 TEST_F(ActionPlayerTest, NewDefaultsForgetTheOldActionsAndTheirCalls) {
     parse(PLAY + OTHER);
     const auto mine = create<WaitAction>("mine");

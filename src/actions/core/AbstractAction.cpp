@@ -119,6 +119,7 @@ void AbstractAction::finish(std::string_view type) {
     const auto pinned = refTo(this);
     _state = ActionStates::STOPPED;
     ++_epoch;
+    ++_endCount;
     halt();
     announce(type);
 }

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] const std::string& getID() const { return _id; }
     [[nodiscard]] ActionStates getState() const { return _state; }
     [[nodiscard]] bool isStopped() const { return _state == ActionStates::STOPPED; }
+    /// How often the action has ended. Whoever starts it notes this, to tell that run's end from the late news of an
+    /// earlier one: a listener of an end may start the action again before the other listeners have heard.
+    [[nodiscard]] unsigned endCount() const { return _endCount; }
     [[nodiscard]] Repeater& getRepeater() { return _repeater; }
     /// Ignored unless the action is stopped, and for a function that is null or throws.
     void setEasing(Easing easing);
@@ -112,6 +115,7 @@ private:
     Easing _easing;
     Repeater _repeater;
     unsigned _epoch = 0;
+    unsigned _endCount = 0;
     int _nestedCycles = 0;
     bool _begun = false;
     bool _destroyed = false;

@@ -121,12 +121,12 @@ void GroupAction::halt() {
 
 void GroupAction::onPause() {
     std::ranges::for_each(conditions(), &IGroupCondition::sleep);
-    std::ranges::for_each(std::vector(_runningItems), &IAction::sleep);
+    std::ranges::for_each(std::vector(_runningItems), &IAction::sleep, &RunningItem::action);
 }
 
 void GroupAction::onResume() {
     std::ranges::for_each(conditions(), &IGroupCondition::wakeup);
-    std::ranges::for_each(std::vector(_runningItems), &IAction::wakeup);
+    std::ranges::for_each(std::vector(_runningItems), &IAction::wakeup, &RunningItem::action);
 }
 
 void GroupAction::release() {
@@ -135,7 +135,7 @@ void GroupAction::release() {
 }
 
 void GroupAction::startItem(Ref<IAction> item) { // NOLINT(performance-unnecessary-value-param): it outlives _items
-    _runningItems.push_back(item);
+    _runningItems.push_back({item, item->endCount()});
     item->addEventListener(ActionEvent::STARTED, this, &GroupAction::forward);
     item->addEventListener(ActionEvent::STOPPED, this, &GroupAction::onItemEnded);
     item->addEventListener(ActionEvent::COMPLETE, this, &GroupAction::onItemEnded);
@@ -144,7 +144,8 @@ void GroupAction::startItem(Ref<IAction> item) { // NOLINT(performance-unnecessa
 
 void GroupAction::stopItems() {
     // An item that is off the list still has its end passed on, but no longer ends the group.
-    for (const auto& item : std::exchange(_runningItems, {})) {
+    for (const auto& running : std::exchange(_runningItems, {})) {
+        const auto& item = running.action;
         item->stop();
         if (!isRunning(item)) {
             item->removeEventListeners(this);
@@ -153,15 +154,17 @@ void GroupAction::stopItems() {
 }
 
 bool GroupAction::isRunning(const Ref<IAction>& item) const {
-    return std::ranges::find(_runningItems, item) != _runningItems.end();
+    return std::ranges::find(_runningItems, item, &RunningItem::action) != _runningItems.end();
 }
 
 void GroupAction::onItemEnded(const ActionEvent& event) {
     const auto mine = epoch();
     const auto& item = event.action();
-    const bool wasRunning = item == event.currentTarget() && isRunning(item);
+    const auto hasEnded = [&, endCount = item->endCount()](const RunningItem& running) {
+        return running.action == item && running.endCountAtStart != endCount;
+    };
     forward(event);
-    if (!wasRunning || epoch() != mine || std::erase(_runningItems, item) == 0) {
+    if (item != event.currentTarget() || epoch() != mine || std::erase_if(_runningItems, hasEnded) == 0) {
         return;
     }
     item->removeEventListeners(this);

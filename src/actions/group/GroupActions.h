@@ -55,6 +55,11 @@ protected:
     void endCycle();
 
 private:
+    struct RunningItem {
+        Ref<IAction> action;
+        unsigned endCountAtStart = 0;
+    };
+
     void refuseStart() const final;
     void beginCycle() final;
     void halt() final;
@@ -68,7 +73,7 @@ private:
     [[nodiscard]] int wrapped(int position) const;
 
     std::vector<Ref<IAction>> _items;
-    std::vector<Ref<IAction>> _runningItems;
+    std::vector<RunningItem> _runningItems;
     Ref<IGroupCondition> _completeOn;
 };
 

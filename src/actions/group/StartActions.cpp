@@ -64,6 +64,7 @@ void StartNewAction::beginCycle() {
     }
     _action = inner;
     _following = true;
+    _endCountAtStart = inner->endCount();
     if (_sync) {
         inner->addEventListener(ActionEvent::COMPLETE, this, &StartNewAction::onActionComplete);
         inner->addEventListener(ActionEvent::STOPPED, this, &StartNewAction::onActionComplete);
@@ -90,7 +91,7 @@ void StartNewAction::onActionStarted(const ActionEvent& event) {
 }
 
 void StartNewAction::onActionComplete(const ActionEvent& event) {
-    if (event.action() != _action || !letGo()) {
+    if (event.action() != _action || _action->endCount() == _endCountAtStart || !letGo()) {
         return;
     }
     if (event.type() == ActionEvent::STOPPED) {

@@ -41,6 +41,7 @@ private:
     Ref<IAction> _action;
     bool _sync;
     bool _following = false;
+    unsigned _endCountAtStart = 0;
 };
 
 /// Draws the inner action afresh for every run. A bottomless one gives every candidate its turn before any repeats.

@@ -67,6 +67,10 @@ void SoundPlayAction::beginCycle() {
     }
     enqueuer->registerSoundQueue(_queue);
     enqueuer->startRegisteredQueue(queueName(), _options.channelID, _options.priority, _options.volume);
+    // A listener of the sound that was displaced may have stopped this action, before its queue was there to stop.
+    if (isStopped()) {
+        enqueuer->stopQueue(queueName());
+    }
 }
 
 void SoundPlayAction::halt() {
