@@ -5,6 +5,8 @@
 #include "game/GameClasses.h"
 #include "platform/movie/Loader.h"
 #include "platform/storage/File.h"
+#include "shell/PelloraIntroLevel.h"
+#include "splash/SplashLevelMediator.h"
 
 #include <fmt/core.h>
 
@@ -28,6 +30,8 @@ void registerClasses() {
     auto& classes = engine::ClassRegistry::getInstance();
     classes.add<engine::InstantaneousTransition>("com.vemo.transition.nullTransitions.InstantaneousTransition");
     classes.add<engine::InfiniteTransition>("com.vemo.transition.nullTransitions.InfiniteTransition");
+    classes.add<shell::PelloraIntroLevel>("com.vemo.pellora.PelloraIntroLevel");
+    classes.add<splash::SplashLevelMediator>("com.vemo.splashLevel.SplashLevelMediator");
     game::registerClasses(classes);
 }
 

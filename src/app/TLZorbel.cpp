@@ -12,12 +12,14 @@
 #include "engine/host/GameEvent.h"
 #include "engine/preloader/OxelPreloader.h"
 #include "foundation/logging/targets/LogTarget.h"
+#include "foundation/settings/Settings.h"
 #include "game/core/GameHelper.h"
 #include "game/core/LogicConsts.h"
-#include "platform/core/Text.h"
 #include "platform/device/Device.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
+#include "shell/PelloraIntroLevel.h"
+#include "shell/commands/InitPushNotification.h"
 #include "sound/SoundManager.h"
 #include "ui/back/BackButton.h"
 #include "ui/popups/DownloadPopup.h"
@@ -32,6 +34,7 @@ using namespace foundation;
 using namespace engine;
 using analytics::GameDataHelper;
 using game::GameHelper;
+using shell::PelloraIntroLevel;
 namespace LogicConsts = game::LogicConsts;
 
 namespace {
@@ -39,9 +42,8 @@ namespace {
 constexpr int SOUND_CHANNELS = 5;
 constexpr double POPUP_SHADE_ALPHA = 0.85;
 
-bool isApplePlatform(std::string_view os) {
-    return contains(os, "iPhone") || contains(os, "iPod") || contains(os, "iPad");
-}
+/// Chooses the app's id in the store, and whether the app registers for push notifications.
+constexpr std::string_view EDITION = "ro";
 
 } // namespace
 
@@ -109,7 +111,7 @@ void TLZorbel::createManagers() {
     const auto levelLayer = create<Sprite>();
     addChild(levelLayer);
     const auto levelManager = create<analytics::TrackedLevelManager>(levelLayer, _managers.assetManager);
-    facts().ios = isApplePlatform(Device::getInstance().capabilities().os);
+    facts().ios = Device::getInstance().capabilities().isApple();
     levelManager->getProxy()->setPlatform(ios() ? analytics::TrackingConsts::PLATFORM_IOS
                                                 : analytics::TrackingConsts::PLATFORM_ANDROID);
     _managers.levelManager = levelManager;
@@ -136,7 +138,15 @@ void TLZorbel::listenToDevice() {
 }
 
 void TLZorbel::applyEdition() {
-    // SHELL
+    const auto& storeIds = Settings::current().storeIds;
+    const auto storeId = storeIds.find(EDITION);
+    PelloraIntroLevel::edition() = {.firstLevelId = std::string(LogicConsts::INTRO_LEVEL),
+                                    .transitionCollectionId = "first",
+                                    .appleId = storeId != storeIds.end() ? storeId->second : "",
+                                    .platform = std::string(analytics::TrackingConsts::PLATFORM_ANDROID)};
+    if constexpr (EDITION == "ro") {
+        _gameEngine->registerCommand<shell::InitPushNotification>(PelloraIntroLevel::NOTIF_INIT_PUSH);
+    }
 }
 
 void TLZorbel::onGameReady() {
@@ -210,7 +220,7 @@ void TLZorbel::onKeyDown(KeyboardEvent& event) {
         exitApplication();
     } else if (event.keyCode() == Keyboard::BACK && _gameEngine) {
         const auto level = _gameEngine->levelManagerProxy()->currentLevelMediator();
-        if (!level || level->getID() != "PelloraIntroLevel") { // SHELL
+        if (!level || level->getID() != PelloraIntroLevel::LEVEL_NAME) {
             event.preventDefault();
             event.stopImmediatePropagation();
             _gameEngine->sendNotification(ui::BackButton::BACK);

@@ -13,15 +13,29 @@ using namespace foundation::MovieClipHelpers;
 
 Ref<MovieClip> LoadingScreen::createClip() {
     const auto* character = LocalStore::getLocal(STORE).data().get(CHARACTER_FIELD).getIf<std::string>();
-    if (character && *character != DEFAULT_CHARACTER) {
+    return createClip(character ? *character : DEFAULT_CHARACTER);
+}
+
+Ref<MovieClip> LoadingScreen::createClip(std::string_view character) {
+    if (character != DEFAULT_CHARACTER) {
         auto clip = createFromAppDom(Document::appDom(), "oxelloader_custom");
         const auto icon = extract<MovieClip>(clip, "icon");
-        if (label2Frame(icon, *character) > 0) {
-            icon->gotoAndStop(*character);
+        if (label2Frame(icon, character) > 0) {
+            icon->gotoAndStop(character);
             return clip;
         }
     }
     return createFromAppDom(Document::appDom(), "oxelloader");
+}
+
+void LoadingScreen::fitToStage(const Ref<MovieClip>& clip) {
+    const Stage& stage = Stage::getInstance();
+    // The clip's own bounds change as the branding blocks move, so its background is the measure.
+    const Rectangle page = extract(clip, "bg")->getBounds(*clip);
+    const double scale = stage.stageHeight() / page.height;
+    clip->setScale(scale);
+    clip->setPosition({(stage.stageWidth() - page.width * scale) / 2, 0});
+    placeBranding(clip);
 }
 
 void LoadingScreen::placeBranding(const Ref<MovieClip>& clip) {
@@ -49,16 +63,9 @@ OxelPreloader::OxelPreloader(DisplayObjectContainer& parent) : _preloaderMC(Load
 }
 
 void OxelPreloader::update() {
-    const auto stage = _preloaderMC ? _preloaderMC->stage() : nullptr;
-    if (!stage) {
-        return;
+    if (_preloaderMC && _preloaderMC->stage()) {
+        LoadingScreen::fitToStage(_preloaderMC);
     }
-    // The clip's own bounds change as the branding blocks move, so its background is the measure.
-    const Rectangle page = extract(_preloaderMC, "bg")->getBounds(*_preloaderMC);
-    const double scale = stage->stageHeight() / page.height;
-    _preloaderMC->setScale(scale);
-    _preloaderMC->setPosition({(stage->stageWidth() - page.width * scale) / 2, 0});
-    LoadingScreen::placeBranding(_preloaderMC);
 }
 
 void OxelPreloader::destroy() {

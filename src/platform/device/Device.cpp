@@ -31,6 +31,10 @@ std::string readWords(const std::filesystem::path& file) {
 
 } // namespace
 
+bool Capabilities::isApple() const {
+    return contains(os, "iPhone") || contains(os, "iPod") || contains(os, "iPad");
+}
+
 std::string Capabilities::serverString() const {
     return encodeForm({{"PT", playerType},
                        {"OS", os},

@@ -16,6 +16,8 @@ struct Capabilities {
     int screenResolutionX = 1280;
     int screenResolutionY = 720;
 
+    /// Whether the operating system is that of an iPhone, iPod or iPad.
+    [[nodiscard]] bool isApple() const;
     /// All of the above as one URL-encoded text.
     [[nodiscard]] std::string serverString() const;
 };

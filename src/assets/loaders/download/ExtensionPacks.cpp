@@ -37,6 +37,10 @@ void ExtensionPack::markInstalled() const {
     markerOf(*this).write(std::string_view());
 }
 
+void ExtensionPack::markNotInstalled() const {
+    markerOf(*this).deleteFile();
+}
+
 ExtensionRegistry ExtensionRegistry::parse(const Xml& element) {
     ExtensionRegistry registry{commaList(element.attribute("availableLanguageList")),
                                commaList(element.attribute("defaultExtensionPackSuffixes")),

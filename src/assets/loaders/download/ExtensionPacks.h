@@ -23,6 +23,8 @@ struct ExtensionPack {
     [[nodiscard]] bool isInstalled() const;
     /// Writes the marker file. Throws an `Error` when it cannot.
     void markInstalled() const;
+    /// Deletes the marker file, so that the pack is downloaded again.
+    void markNotInstalled() const;
 };
 
 /// By pack id.
