@@ -22,6 +22,10 @@ if(ZORBEL_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 
+if(ZORBEL_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 add_link_options(LINKER:--as-needed)
 find_program(MOLD mold)
 if(MOLD)
