@@ -108,6 +108,16 @@ TEST_F(GroupTest, AnEndlessActionWithNothingToDoWarnsAndCompletes) {
     EXPECT_TRUE(runs("mixed"));
 }
 
+TEST_F(GroupTest, CyclesThatTakeNoTimeAreStoppedBeforeTheyFillTheStack) {
+    parse(R"(<wait id="instant"/><start-action id="few" actionID="instant" loops="50"/>
+        <start-action id="many" actionID="instant" loops="999999"/>)");
+    start("many");
+    EXPECT_FALSE(runs("many"));
+    EXPECT_TRUE(harness.traced("follows too many cycles"));
+    start("few");
+    EXPECT_EQ(diary.back(), "few complete");
+}
+
 TEST_F(GroupTest, TimeServedCountsThroughAnyNumberOfSleeps) {
     parse(WAITS + R"(<parallel id="g"><items><wait delay="9000"/></items>
                      <completeParameter completeOn="interval" target="1000"/></parallel>)");

@@ -1,8 +1,9 @@
 // A movie or a picture is loaded; then its root and its exported symbols are played, drawn and tapped.
 
+#include "platform/movie/Movie.h"
+
 #include "fuzz/Fuzz.h"
 #include "platform/movie/Loader.h"
-#include "platform/movie/Movie.h"
 
 namespace zorbel::test {
 

@@ -42,8 +42,8 @@ void showTexts(Harness& harness, const Xml& file) {
     field->setWordWrap(true);
     field->setShrinksToFit(true);
     harness.stage().addChild(field);
-    for (const auto& element : file.descendants("text")) {
-        field->setHtmlText(element.text());
+    if (const auto elements = file.descendants("text"); !elements.empty()) {
+        field->setHtmlText(elements.front().text());
         std::ignore = harness.snapshot();
     }
 }

@@ -11,10 +11,10 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 namespace {
 
-constexpr std::array ODD_VALUES{"",   "0",      "1",       "-1",       "2",          "3",      "0.5",   "0.0001",
-                                "45", "90",     "1e-300",  "1000",     "100000",     "999999", "-1e6",  "2147483647",
-                                "33", "-1e308", "1e308",   "Infinity", "-2147483648", "NaN",   "+=1e9", "*=1e308",
-                                "true", "false", "always"};
+constexpr std::array ODD_VALUES{"",       "0",          "1",       "-1",     "2",     "3",        "0.5",
+                                "0.0001", "45",         "90",      "1e-300", "1000",  "100000",   "999999",
+                                "-1e6",   "2147483647", "33",      "-1e308", "1e308", "Infinity", "-2147483648",
+                                "NaN",    "+=1e9",      "*=1e308", "true",   "false", "always"};
 
 class TreeMutator {
 public:

@@ -50,16 +50,27 @@ def pack(data):
             yield archive.getvalue()
 
 
+def action_alone(file, action):
+    """The actions file cut down to one action and the earlier ones that it names."""
+    named, kept = set(), []
+    for other in reversed(file[:list(file).index(action) + 1]):
+        if other is action or other.get("id", other.get("ID")) in named:
+            kept.insert(0, other)
+            named.update(word for part in other.iter() for value in part.attrib.values() for word in value.split(","))
+    small = ElementTree.Element("actions")
+    small.extend(kept)
+    return ElementTree.tostring(small)
+
+
 def actions(data):
-    yield Path(__file__).with_name("every-action.xml").read_bytes()
+    files = [file for path in sorted(data.rglob("*.xml")) for file in ElementTree.parse(path).iter("actions")]
     stand_ins = {"target": "a", "startFrame": "one", "stopFrame": "two", "endFrame": "two", "endBeforeFrame": "three",
                  "soundIDs": "x"}
-    for path in sorted(data.rglob("*.xml")):
-        for element in ElementTree.parse(path).iter("actions"):
-            for action in element.iter():
-                if not action.tag.endswith("Parameter"):
-                    action.attrib.update({name: value for name, value in stand_ins.items() if name in action.attrib})
-            yield ElementTree.tostring(element)
+    for element in (element for file in files for element in file.iter() if not element.tag.endswith("Parameter")):
+        element.attrib.update({name: value for name, value in stand_ins.items() if name in element.attrib})
+    for file in [ElementTree.parse(Path(__file__).with_name("every-action.xml")).getroot(), *files]:
+        seeds = (action_alone(file, action) for action in file)
+        yield from (seed for seed in seeds if len(seed) < 1000)
 
 
 def remoting(_data):

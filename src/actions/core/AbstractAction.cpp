@@ -14,6 +14,13 @@ namespace {
 /// as when a random action draws a wait of 0; so many mean that the action has nothing to do.
 constexpr int MAX_NESTED_CYCLES = 32;
 
+/// A cycle that takes no time begins the next from inside itself. This many, of all actions together, fit the stack.
+constexpr int MAX_CYCLES_ON_THE_STACK = 256;
+
+struct CycleStack {
+    int depth = 0;
+};
+
 struct IdCounter {
     int next = 0;
 };
@@ -126,6 +133,13 @@ void AbstractAction::finish(std::string_view type) {
 
 void AbstractAction::runCycle() {
     const auto pinned = refTo(this);
+    int& depth = instance<CycleStack>().depth;
+    if (depth >= MAX_CYCLES_ON_THE_STACK) {
+        logWarning("Action[" + _id + "] follows too many cycles that took no time. Stopping it.");
+        stop();
+        return;
+    }
+    const Nesting amongAll(depth);
     const Nesting nesting(_nestedCycles);
     _begun = true;
     ++_epoch;

@@ -112,14 +112,14 @@ void Runtime::attach(const Ref<LoopClient>& client) {
 }
 
 Timeout Runtime::schedule(Milliseconds delay, std::function<void()> function, bool repeats) {
-    auto call = std::make_shared<Timeout::Call>(std::move(function), clock().elapsed() + delay,
-                                                repeats ? std::optional(delay) : std::nullopt);
+    auto call = std::make_shared<Timeout::Call>(
+        Timeout::Call{std::move(function), clock().elapsed() + delay, repeats ? std::optional(delay) : std::nullopt});
     _state->timers.push_back(call);
     return Timeout(std::move(call));
 }
 
 Timeout Runtime::post(std::function<void()> function) {
-    auto call = std::make_shared<Timeout::Call>(std::move(function));
+    auto call = std::make_shared<Timeout::Call>(Timeout::Call{std::move(function)});
     _state->posted.push_back(call);
     return Timeout(std::move(call));
 }

@@ -60,6 +60,9 @@ private:
     static std::string_view plainText(const pugi::xml_node& piece) {
         const std::string_view whole = piece.value();
         const auto trimmed = trim(whole);
+        if (trimmed.empty()) { // white space written as entities
+            return whole;
+        }
         return {piece.previous_sibling().type() == pugi::node_element ? whole.begin() : trimmed.begin(),
                 piece.next_sibling().type() == pugi::node_element ? whole.end() : trimmed.end()};
     }

@@ -98,7 +98,7 @@ std::string Font::deviceFamily(const std::string& family) {
 
 } // namespace zorbel::platform
 
-#ifdef __SANITIZE_ADDRESS__
+#if ZORBEL_SANITIZE
 /// Fontconfig holds its memory by offsets, which the leak checker cannot follow.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig";

@@ -68,6 +68,7 @@ TEST(XmlTest, AnswersQueriesAndWritesItselfBack) {
     EXPECT_EQ(xml.child("none").child("c").attribute("n"), "");
     xml.copy().child("b").setAttribute("n", "changed");
     EXPECT_EQ(xml.toXmlString(), R"(<a><b n="1"><c>x &amp; y</c></b><b n="2">1<c/>2</b></a>)");
+    EXPECT_EQ(Xml::parse("<a><b/>&#32;</a>").text(), " ");
 }
 
 TEST(XmlTest, RefusesMalformedTextWithItsLine) {
