@@ -113,6 +113,12 @@ void BasePopup::destroy() {
     _logicXML = {};
 }
 
+void BasePopup::fitToStage() {
+    if (_mainMC) {
+        _mainMC->setPosition(getCoordsForPopup());
+    }
+}
+
 Ref<AInteractive> BasePopup::findAInteractiveByID(std::string_view id) const {
     const auto found = std::ranges::find(_rolloverAbles, id, &AInteractive::getID);
     return found == _rolloverAbles.end() ? nullptr : *found;

@@ -54,6 +54,8 @@ public:
     /// Closes at once, without the closing action.
     void destroy() override;
     virtual void resize(int width, int height) = 0;
+    /// Lays the popup out anew: the stage has changed its size.
+    virtual void fitToStage();
 
     [[nodiscard]] const std::string& getId() const { return _id; }
     /// From `open` until `close`.

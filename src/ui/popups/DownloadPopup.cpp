@@ -78,10 +78,16 @@ void DownloadPopup::destroy() {
     StagePopup::destroy();
 }
 
-void DownloadPopup::doOpened() {
-    for (const auto screen : SCREENS) {
-        spreadOverStage(*extract<MovieClip>(_mainMC, screen));
+void DownloadPopup::arrangeArt() {
+    for (const auto name : SCREENS) {
+        if (const auto screen = _mainMC->member<MovieClip>(name)) { // the opening action waits for them
+            spreadOverStage(*screen);
+        }
     }
+}
+
+void DownloadPopup::doOpened() {
+    arrangeArt();
     showScreen(SCREEN_CONFIRM);
 
     readTexts();

@@ -39,6 +39,7 @@ public:
     void destroy() override;
 
 private:
+    void arrangeArt() override;
     void doOpened() override;
     void onInteractiveClick(AInteractive& element) override;
 

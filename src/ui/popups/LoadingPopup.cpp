@@ -14,14 +14,8 @@ void LoadingPopup::open() {
     if (!_mainMC || getIsOpened()) {
         return;
     }
-    const auto centre = stagePointIn(*_mainMC, 0.5, 0.5);
-    const auto loader = _mainMC->member("loader");
-    if (loader) {
-        loader->setPosition(centre);
-    }
     if (const auto field = _mainMC->member<TextField>("errorTF")) {
         field->setText("");
-        field->setPosition({centre.x - field->width() / 2, centre.y + (loader ? loader->height() : 0)});
     }
     _timeout = setTimeout(TIME_TO_STAY_OPENED + Milliseconds(1), weakCallback(this, &LoadingPopup::displayError));
     StagePopup::open();
@@ -30,6 +24,17 @@ void LoadingPopup::open() {
 void LoadingPopup::close() {
     _timeout.cancel();
     StagePopup::close();
+}
+
+void LoadingPopup::arrangeArt() {
+    const auto centre = stagePointIn(*_mainMC, 0.5, 0.5);
+    const auto loader = _mainMC->member("loader");
+    if (loader) {
+        loader->setPosition(centre);
+    }
+    if (const auto field = _mainMC->member<TextField>("errorTF")) {
+        field->setPosition({centre.x - field->width() / 2, centre.y + (loader ? loader->height() : 0)});
+    }
 }
 
 void LoadingPopup::displayError() {

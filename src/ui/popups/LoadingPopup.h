@@ -22,7 +22,8 @@ public:
     void displayError();
 
 private:
-    void prepareArt() override { resize(0, 0); }
+    void scaleArt() override { resize(0, 0); }
+    void arrangeArt() override;
 
     /// The wait, and then the time for which the error shows. Both go on while the popup sleeps.
     platform::Timeout _timeout;

@@ -89,13 +89,6 @@ void ParentalPopup::init(const Xml& logic, const Arguments& arguments) {
     StagePopup::init(logic, arguments);
 }
 
-void ParentalPopup::open() {
-    if (_mainMC) {
-        spreadOverStage(*_mainMC);
-    }
-    StagePopup::open();
-}
-
 void ParentalPopup::close() {
     const auto pinned = refTo(this);
     if (getIsOpened() && !std::exchange(_isClosing, true) && !isPassed()) {
@@ -110,10 +103,13 @@ void ParentalPopup::destroy() {
     StagePopup::destroy();
 }
 
-void ParentalPopup::prepareArt() {
+void ParentalPopup::arrangeArt() {
     const double screenScale = Stage::getInstance().stageHeight() / DESIGN_HEIGHT * CLOSE_BUTTON_SCALE;
     extract(_mainMC, "container_up.close")->setScale(screenScale / _mainMC->scaleX());
+    spreadOverStage(*_mainMC);
+}
 
+void ParentalPopup::prepareArt() {
     const auto numbers = drawNumbers();
     for (std::size_t slot = 0; slot < numbers.size(); ++slot) {
         const auto icon =

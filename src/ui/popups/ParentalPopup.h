@@ -25,12 +25,12 @@ public:
     ParentalPopup() : StagePopup(NAME, POPUP_GRAPHICS_LINKAGE) {}
 
     void init(const platform::Xml& logic, const platform::Arguments& arguments) override;
-    void open() override;
     void close() override;
     void destroy() override;
 
 private:
     void prepareArt() override;
+    void arrangeArt() override;
     void doOpened() override;
     void onInteractiveClick(AInteractive& element) override;
 

@@ -46,6 +46,8 @@ void PopupManager::init(const Ref<Sprite>& holder) {
     _openedPopupsStack.clear();
     _createdPopups.clear();
     _knownPopups.clear();
+    // After the levels have been refitted, since a popup may take their scale.
+    Stage::getInstance().addEventListener(Event::RESIZE, this, &PopupManager::onStageResize, {.priority = -1});
     RestrictionPopup::getInstance().init(*holder);
 }
 
@@ -203,6 +205,7 @@ void PopupManager::destroy() {
     if (const auto facade = Facade::current()) {
         facade->removeMediator(NAME);
     }
+    Stage::getInstance().removeEventListeners(this);
     _holder.reset();
     _knownPopups.clear();
 }
@@ -268,6 +271,13 @@ void PopupManager::onPopupClosed(const Ref<IPopup>& popup) {
         top->setVisible(true);
     } else if (std::ranges::none_of(_createdPopups, &IPopup::getIsOpened)) { // none is still opening
         _holder->graphics().clear();
+    }
+}
+
+void PopupManager::onStageResize() {
+    if (_holder && !_createdPopups.empty()) {
+        drawLayer();
+        std::ranges::for_each(getCreatedPopups(), &IPopup::fitToStage);
     }
 }
 

@@ -115,6 +115,7 @@ private:
     [[nodiscard]] platform::Xml findLogic(std::string_view popupId) const;
     void onPopupOpened(const Ref<IPopup>& popup);
     void onPopupClosed(const Ref<IPopup>& popup);
+    void onStageResize();
     void startCleanupTimer();
     void cleanUp();
     void letHolderTakeInput();

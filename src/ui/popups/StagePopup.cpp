@@ -34,14 +34,26 @@ void StagePopup::retrieveMainMC() {
     if (!_mainMC) {
         throw Error("NO MAIN MC FOUND");
     }
-    _mainMC->setWidth(Stage::getInstance().stageWidth());
-    _mainMC->setScaleY(_mainMC->scaleX());
+    _artWidth = _mainMC->width();
     prepareArt();
     addMainMC();
+    fitToStage();
+}
+
+void StagePopup::fitToStage() {
+    if (_mainMC) {
+        scaleArt();
+        BasePopup::fitToStage();
+        arrangeArt();
+    }
+}
+
+void StagePopup::scaleArt() {
+    _mainMC->setScale(Stage::getInstance().stageWidth() / _artWidth);
 }
 
 Point StagePopup::getCoordsForPopup() {
-    return {std::trunc((Stage::getInstance().stageWidth() - _mainMC->width()) / 2), 0};
+    return {std::trunc((Stage::getInstance().stageWidth() - _artWidth * _mainMC->scaleX()) / 2), 0};
 }
 
 const Value& StagePopup::argument(const Arguments& arguments, std::size_t index) {

@@ -11,6 +11,7 @@ public:
     void init(const platform::Xml& logic, const platform::Arguments& arguments) override;
     /// Without a scale of its own, the art takes that of the levels.
     void resize(int width, int height) override;
+    void fitToStage() override;
 
 protected:
     StagePopup(std::string_view popupId, std::string_view linkage) : BasePopup(popupId), _linkage(linkage) {}
@@ -21,6 +22,10 @@ protected:
 
     /// Completes the art before it is placed.
     virtual void prepareArt() {}
+    /// By default, to the width of the stage.
+    virtual void scaleArt();
+    /// Moves the pieces of the art to their places on the stage, once it is scaled and placed itself.
+    virtual void arrangeArt() = 0;
 
     /// The argument at that position; null when it was left out.
     [[nodiscard]] static const platform::Value& argument(const platform::Arguments& arguments, std::size_t index);
@@ -33,6 +38,8 @@ protected:
 private:
     std::string_view _linkage;
     double _scale = 0;
+    /// As it was drawn: arranging the art changes its bounds.
+    double _artWidth = 0;
 };
 
 } // namespace zorbel::ui

@@ -258,6 +258,28 @@ TEST_F(Download, AsksAgainAfterAFailureAndGoesOnFromThePackThatFailed) {
     EXPECT_THAT(paths, ElementsAre("/de_core.zip", "/de_intro.zip", "/de_intro.zip"));
 }
 
+TEST_F(Dialogs, ThoseThatAreOpenFollowTheWindowAsIfTheyHadOpenedInIt) {
+    speak("en");
+    const std::pair<std::function<Ref<IPopup>()>, std::string> cases[] = {
+        {[] { return ParentalPopup::show([] {}); }, "container_up.close"},
+        {[] { return ParentalPopup::show([] {}); }, "container_low.b3"},
+        {[] { return DownloadPopup::show({"de_core"}, {}); }, "exit.container_low.btn_yes"},
+        {[this] { return popups.open(LoadingPopup::NAME); }, "errorTF"}};
+    for (const auto& [show, path] : cases) {
+        SCOPED_TRACE(path);
+        harness.resize(1280, 720);
+        popup = show();
+        harness.resize(1600, 1200);
+        EXPECT_EQ(harness.stage().pointer().targetAt({1598, 600}), holder);
+        const auto fresh = show();
+        harness.runFrames(2);
+        EXPECT_EQ(part(popup, path)->getBounds(harness.stage()), part(fresh, path)->getBounds(harness.stage()));
+        popups.closeAll();
+    }
+    harness.resize(1280, 720);
+    EXPECT_TRUE(gameTakesTaps());
+}
+
 TEST_F(Dialogs, TheLoadingPopupGivesUpAfterThirtySecondsAndClosesAfterFiveMore) {
     speak("en");
     harness.resize(1920, 1080);
