@@ -20,15 +20,26 @@ void Mixer::render(std::span<StereoSample> output, double rate) {
     _rendered = true;
     std::ranges::fill(output, StereoSample());
     const std::lock_guard lock(_mutex);
-    if (_audible.empty()) {
+    if (_audible.empty() && _attached.empty()) {
         return;
     }
     for (const auto& playback : _audible) {
         playback->mixInto(output, rate);
     }
+    for (const auto& weak : _attached) {
+        if (const auto source = weak.lock()) {
+            source->mixInto(output, rate);
+        }
+    }
     for (auto& sample : output) {
         sample = {std::clamp(sample.left, -1.0F, 1.0F), std::clamp(sample.right, -1.0F, 1.0F)};
     }
+}
+
+void Mixer::attach(const Ref<SampleSource>& source) {
+    const std::lock_guard lock(_mutex);
+    std::erase_if(_attached, [](const auto& known) { return known.expired(); });
+    _attached.push_back(source);
 }
 
 void Mixer::poll() {

@@ -1,7 +1,7 @@
 // Mixes the playing sounds for the sound card, or times them by the clock when there is none.
 #pragma once
 
-#include "platform/audio/Mp3.h"
+#include "platform/audio/SampleSource.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Runtime.h"
 
@@ -23,6 +23,8 @@ public:
     void render(std::span<StereoSample> output, double rate);
     /// Told of every playback that starts.
     void setObserver(Observer observer) { _observer = std::move(observer); }
+    /// Mixes in a source that is no `Sound`, such as a video's, for as long as it lives. It takes no channel.
+    void attach(const Ref<SampleSource>& source);
 
     void poll() override;
 
@@ -43,6 +45,7 @@ private:
     std::atomic<bool> _rendered = false;
     std::mutex _mutex;
     std::vector<Ref<Playback>> _audible;
+    std::vector<WeakRef<SampleSource>> _attached;
 };
 
 } // namespace zorbel::platform

@@ -1,7 +1,7 @@
 // The progress of one sound through its passes.
 #pragma once
 
-#include "platform/audio/Mp3.h"
+#include "platform/audio/SampleSource.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Clock.h"
 
@@ -11,12 +11,11 @@
 namespace zorbel::platform {
 
 /// Shared by the main thread and the sound card's. The card drives it with `mixInto`; without a card the clock does.
-class Playback {
+class Playback final : public SampleSource {
 public:
     Playback(Ref<const Mp3> mp3, double startTime, int loops, const SoundTransform& transform, Milliseconds time);
 
-    /// Adds the next samples, at the given rate, to those that are there.
-    void mixInto(std::span<StereoSample> output, double outputRate);
+    void mixInto(std::span<StereoSample> output, double outputRate) override;
     /// Notes the time, and when the sound is not being heard moves on by what has passed, without decoding.
     void followClock(Milliseconds time, bool heard);
     void setTransform(const SoundTransform& transform);
