@@ -105,6 +105,28 @@ public:
     static constexpr std::string_view DISABLED_PREFFIX = "disabled_";
     static constexpr std::string_view SOUND_PREFFIX = "snd_";
 
+    static constexpr std::string_view SOUND_OVER_LABEL = "snd_over";
+    static constexpr std::string_view SOUND_OUT_LABEL = "snd_out";
+    static constexpr std::string_view SOUND_CLICK_LABEL = "snd_click";
+    static constexpr std::string_view SOUND_DCLICK_LABEL = "snd_dClick";
+    static constexpr std::string_view SOUND_DOWN_LABEL = "snd_down";
+    static constexpr std::string_view SOUND_UP_LABEL = "snd_up";
+
+    static constexpr std::string_view DISABLED_OVER_LABEL = "disabled_over";
+    static constexpr std::string_view DISABLED_OUT_LABEL = "disabled_out";
+    static constexpr std::string_view DISABLED_CLICK_LABEL = "disabled_click";
+    static constexpr std::string_view DISABLED_DCLICK_LABEL = "disabled_dClick";
+    static constexpr std::string_view DISABLED_DOWN_LABEL = "disabled_down";
+    static constexpr std::string_view DISABLED_UP_LABEL = "disabled_up";
+    static constexpr std::string_view DISABLED_IDLE_LABEL = "disabled_idle";
+
+    static constexpr std::string_view DISABLED_SOUND_OVER_LABEL = "disabled_snd_over";
+    static constexpr std::string_view DISABLED_SOUND_OUT_LABEL = "disabled_snd_out";
+    static constexpr std::string_view DISABLED_SOUND_CLICK_LABEL = "disabled_snd_click";
+    static constexpr std::string_view DISABLED_SOUND_DCLICK_LABEL = "disabled_snd_dClick";
+    static constexpr std::string_view DISABLED_SOUND_DOWN_LABEL = "disabled_snd_down";
+    static constexpr std::string_view DISABLED_SOUND_UP_LABEL = "disabled_snd_up";
+
     /// The base is the clip to wrap, or the one in which the key "target" is looked up. The player serves "act:" and
     /// "__def" looks and plays labelled segments; the sound manager serves the sound keys.
     void init(const Ref<platform::DisplayObject>& baseTarget, const InteractiveSettings& settings = {},
