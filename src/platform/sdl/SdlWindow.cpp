@@ -240,6 +240,16 @@ private:
     bool _showsHand = false;
 };
 
+/// That of a common monitor when the display does not tell, or tells nonsense.
+double screenDpi() {
+    constexpr double COMMON = 96;
+    constexpr double LOWEST = 40;
+    constexpr double HIGHEST = 700;
+    float dpi = 0;
+    const bool isKnown = SDL_GetDisplayDPI(0, nullptr, nullptr, &dpi) == 0 && dpi >= LOWEST && dpi <= HIGHEST;
+    return isKnown ? dpi : COMMON;
+}
+
 } // namespace
 
 void openWindow(const WindowOptions& options) {
@@ -249,6 +259,7 @@ void openWindow(const WindowOptions& options) {
         capabilities.screenResolutionX = screen.w;
         capabilities.screenResolutionY = screen.h;
     }
+    Device::getInstance().capabilities().screenDPI = screenDpi();
 }
 
 } // namespace zorbel::platform
