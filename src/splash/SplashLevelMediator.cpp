@@ -150,7 +150,7 @@ void SplashLevelMediator::setUpMoreGames(const Ref<MovieClip>& button) {
     showLanguage(label);
     const std::string title = text(TITLE_TEXT);
     if (const auto field = label->member<TextField>("tf"); field && !contains(field->text(), title)) {
-        field->setHtmlText(field->htmlText() + title);
+        field->setHtmlText(field->htmlText() + " " + title);
     }
     const double stageBottom = _mainMC->globalToLocal({0, 1.0 * Stage::getInstance().stageHeight()}).y;
     const Rectangle box = button->bounds();

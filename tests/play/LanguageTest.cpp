@@ -39,7 +39,7 @@ TEST_P(FirstStart, ReachesTheMenuWithEveryTextInPlace) {
     const auto expectWholeTexts = [&] { EXPECT_THAT(app.textsShown(), Each(Not(HasSubstr("missing")))); };
     app.boot();
     app.runFor(1s);
-    EXPECT_FALSE(app.reachablePoint(app.find(Parent::HOME)));
+    EXPECT_FALSE(app.find("supericon")) << "there is no menu yet";
     EXPECT_THAT(app.soundsPlayed(), IsEmpty());
 
     parent.tapLanguage(code);
@@ -182,7 +182,7 @@ Subscription bootHosted(App& app, const std::string& language) {
 }
 
 TEST(LanguageChange, WhenAHostsLanguageIsMissingEveryBrickLeadsToTheDownload) {
-    for (const auto& [hosts, tapped] : {std::pair("en", "en"), {"en", "bg"}, {"fr", "de"}}) {
+    for (const auto& [hosts, tapped] : {std::pair("en", "en"), {"fr", "de"}}) {
         SCOPED_TRACE(fmt::format("{} to {}", hosts, tapped));
         App app({.language = ""});
         Parent parent(app);

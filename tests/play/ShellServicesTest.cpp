@@ -66,7 +66,7 @@ TEST(Splash, ItsPartsLeadToTheStoreInTheCurrentLanguageAndPlayLeadsToTheMap) {
     visitAndTapAll();
     EXPECT_THAT(app.system().openedUrls,
                 ElementsAre("https://store.test/en", "https://store.test/en", EndsWith("maker")));
-    EXPECT_THAT(app.textsShown(), IsSupersetOf({"ZORBEL", "Play", "Reinstall\u00A0Zorbel"}));
+    EXPECT_THAT(app.textsShown(), IsSupersetOf({"ZORBEL", "Play", "Reinstall Zorbel"}));
     EXPECT_THAT(app.textsShown(), Contains(StartsWith("We have moved!")));
     const auto tab = app.find(SplashLevelMediator::BTN_MORE_GAMES)->getBounds(app.stage());
     EXPECT_NEAR(tab.y + 0.9 * tab.height, app.stage().stageHeight(), 0.5);

@@ -105,6 +105,22 @@ TEST_F(Shell, ThePlayButtonKeepsMovingAlsoAfterAVisitElsewhere) {
     EXPECT_TRUE(isMoving());
 }
 
+TEST_F(Shell, ASleepAtAnyMomentOfTheOpeningLeavesAWorkingMenu) {
+    app.boot();
+    for (const int frames : {0, 10, 24, 25}) {
+        SCOPED_TRACE(frames);
+        app.runFrames(frames);
+        App::setActive(false);
+        app.runFrames(2);
+        App::setActive(true);
+        app.runFor(1s);
+        EXPECT_THAT(selectedButtons(), ElementsAre(Parent::HOME));
+        EXPECT_EQ(refCast<MovieClip>(app.find(Parent::PLAY))->currentLabel(), "start_neliniste");
+        EXPECT_TRUE(app.reachablePoint(app.find(Parent::PLAY)));
+        app.goTo(PelloraIntroLevel::LEVEL_NAME);
+    }
+}
+
 TEST_F(Shell, RatingNeedsTheGateAndCreatesItsPromptOnce) {
     const auto store = RecordingExtension::install(RatingPrompt::EXTENSION_ID);
     store->answers["isSupported"] = true;
@@ -208,8 +224,7 @@ TEST_F(Shell, TheCreditsScrollToTheirLastBrick) {
 
 TEST(ShellData, AMissingMovieEndsTheStartUpWithItsName) {
     const TemporaryFolder data;
-    using enum std::filesystem::copy_options;
-    std::filesystem::copy(builtDataFolder(), data.path(), recursive | create_symlinks);
+    std::filesystem::copy(builtDataFolder(), data.path(), std::filesystem::copy_options::recursive);
     std::filesystem::remove(data.path() / "assets/generic/levels/pellora/play.movie");
     App app({.device = {.appFolder = data.path()}});
     app.launch();

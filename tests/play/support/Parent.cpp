@@ -33,7 +33,7 @@ std::string Parent::language() {
 
 void Parent::waitForMenu(std::string_view expectedLanguage) {
     waitFor("the menu", [&] {
-        return App::currentLevel() == shell::PelloraIntroLevel::LEVEL_NAME && !language().empty() &&
+        return App::currentLevel() == shell::PelloraIntroLevel::LEVEL_NAME && !language().empty() && !isPopupOpen() &&
                (expectedLanguage.empty() || language() == expectedLanguage) && canTap(HOME);
     });
 }
@@ -128,8 +128,8 @@ void Parent::waitFor(std::string_view what, const std::function<bool()>& conditi
 }
 
 bool Parent::canTap(std::string_view path) const {
-    const auto object = _app.find(path);
-    return object && _app.reachablePoint(object);
+    const auto object = refCast<InteractiveObject>(_app.find(path));
+    return object && object->mouseEnabled() && _app.reachablePoint(object);
 }
 
 } // namespace zorbel::test
