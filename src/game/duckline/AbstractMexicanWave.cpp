@@ -83,6 +83,7 @@ void AbstractMexicanWave::jump(Jumper& jumper) {
     showDuckNumber(*clip, jumper.duck->getIndex());
     const auto leaping = MovieClipHelpers::extract<MovieClip>(clip, "duck_tulup");
     MovieClipHelpers::gotoAndStopRecursive(leaping);
+    showDuckNumber(*MovieClipHelpers::extract<MovieClip>(leaping, "figure"), jumper.duck->getIndex());
     jumper.jump = create<MCPlayAction>(numbered(ACTION_JUMP, jumper.duck->getIndex() - 1), leaping, "end", 1, "start");
     jumper.jump->addEventListener(ActionEvent::COMPLETE, this, &AbstractMexicanWave::onJumpComplete);
     _scene.actionPlayer->registerAction(jumper.jump);
