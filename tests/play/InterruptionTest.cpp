@@ -2,6 +2,7 @@
 #include "engine/GameEngineFacade.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/MovieClip.h"
+#include "platform/storage/LocalStore.h"
 #include "play/support/Game.h"
 #include "sound/SoundManager.h"
 
@@ -146,6 +147,27 @@ TEST(MapTest, TheRewardAndTheSlideWaitThroughSleepAndEndCleanlyOnBack) {
     EXPECT_EQ(art->x(), 0);
     EXPECT_FALSE(game.find("rewardPh"));
     EXPECT_TRUE(game.player.enter(4));
+}
+
+TEST(LoaderTest, ShowsThePickedCharacterForFifteenWakingFrames) {
+    Game game;
+    game.open(1);
+    for (const auto& [picked, shown] : {std::pair("frog", "frog"), {"dragon", ""}, {"pellora", ""}}) {
+        LocalStore::getLocal("pellora_member").data()["icon"] = picked;
+        engine::GameEngineFacade::getInstance().displayLevel(Player::levelId(0));
+        const auto cover = game.find("loader")->parent();
+        const auto icon = cover->member<MovieClip>("icon");
+        EXPECT_EQ(icon ? icon->currentLabel() : "", shown);
+        game.runFrames(10);
+        nap(game, 5s);
+        game.runFrames(4);
+        EXPECT_TRUE(cover->stage());
+        game.runFrames(1);
+        EXPECT_FALSE(cover->stage());
+        ASSERT_TRUE(game.runUntilLevel(Player::levelId(0), 600ms));
+        EXPECT_FALSE(game.find("loader"));
+        game.open(1);
+    }
 }
 
 TEST(MapTest, ALevelWithAFaultyFileLeadsBackToTheMap) {

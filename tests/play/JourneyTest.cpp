@@ -101,6 +101,7 @@ TEST_P(LanguageTest, HasThreeLevelsOnOnePage) {
     win(game, 2, {"outroWinSnd", {"intro_NOW_2", "appear2"}, {1, 2, 3}});
     win(game, 3, {"outroWinSnd", {"intro_NOW_3"}, {1, 2, 3}});
     EXPECT_FALSE(game.find("page2"));
+    game.waitForVoice("idle_lvl41");
     EXPECT_TRUE(game.played("locale/" + GetParam() + "/levels/intro/"));
     EXPECT_EQ(Game::stored(GetParam(), "levels"), "1,1,1");
     EXPECT_EQ(Game::stored("ro", "levels"), "0,0,0,0,0,0");

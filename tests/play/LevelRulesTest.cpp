@@ -34,8 +34,10 @@ public:
         return takeVoices();
     }
 
-    [[nodiscard]] std::string pose(int number) const { return player.duck(number)->currentLabel(); }
-    [[nodiscard]] Point place(int number) const { return player.duck(number)->parent()->position(); }
+    [[nodiscard]] std::string pose(int number) {
+ const auto duck = refCast<MovieClip>(find(numbered("ph", number) + ".duck"));
+ return duck ? duck->currentLabel() : ""; }
+    [[nodiscard]] Point place(int number) { return find(numbered("ph", number))->position(); }
 };
 
 TEST(LevelsTest, TheIntroFollowsTheNumberOfVisits) {
@@ -201,9 +203,10 @@ TEST(DuckLineTest, EveryDuckEndsInItsPlaceInTheLine) {
 
 TEST(DuckLineTest, SlipsAreExplainedAndAPlacedDuckIsNoSlip) {
     Visit game(4);
+    game.runFrames(2);
     game.tap(WATER); // skips the intro
     game.player.tapDuck(2);
-    EXPECT_THAT(game.voicesUntilSilence(), ElementsAre(StartsWith("intro")));
+    EXPECT_THAT(game.voicesUntilSilence(), ElementsAre("introSnd1!", "introRun02"));
     game.player.tapDuck(2);
     game.player.tapDuck(3);
     EXPECT_THAT(game.voicesUntilSilence(), ElementsAre("wrong11", "wrong125"));
@@ -270,7 +273,7 @@ TEST(DuckLineTest, TheWaveRunsFromLeftToRight) {
         const auto watch = [&, level = level] {
             std::vector<int> beat;
             for (int number = 1; number <= 10; ++number) {
-                if (game.player.duck(number) && game.pose(number) == numbered("lvl", level) &&
+                if (game.pose(number) == numbered("lvl", level) &&
                     jumped.insert(number).second) {
                     beat.push_back(number);
                 }

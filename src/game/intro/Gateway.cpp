@@ -31,8 +31,10 @@ void Gateway::sleep() {
 }
 
 void Gateway::wakeup() {
-    _element->wakeup();
-    animateOrnament(*_door, true);
+    if (_isOpen) {
+        _element->wakeup();
+        animateOrnament(*_door, true);
+    }
 }
 
 void Gateway::destroy() {
@@ -53,18 +55,17 @@ void Gateway::enable(bool withEntry) {
 }
 
 void Gateway::disable() {
-    _element->removeEventListeners(this);
-    _element->sleep();
+    _isOpen = false;
+    sleep();
     _scene.actionPlayer->stopAction(_idleAction);
-    animateOrnament(*_door, false);
 }
 
 void Gateway::open() {
+    _isOpen = true;
     _element->addEventListener(AInteractiveEvent::A_INTERACTIVE_EVENT, this, &Gateway::onInteraction);
     _element->start();
-    _element->wakeup();
     _scene.restart(_idleAction);
-    animateOrnament(*_door, true);
+    wakeup();
 }
 
 void Gateway::onInteraction(const AInteractiveEvent& event) {

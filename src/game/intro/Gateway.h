@@ -38,6 +38,7 @@ private:
     Ref<actions::IAction> _idleAction;
     Ref<ui::AInteractive> _element;
     Ref<platform::MovieClip> _door;
+    bool _isOpen = false;
 };
 
 /// Plays or stops the ornament that moves on its own in some doors and page buttons.

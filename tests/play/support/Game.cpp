@@ -8,6 +8,8 @@
 #include "sound/SoundManager.h"
 #include "support/RecordingExtension.h"
 
+#include <fmt/core.h>
+
 namespace zorbel::test {
 
 using namespace platform;

@@ -99,8 +99,10 @@ Ref<MovieClip> Player::duck(int number) const {
 }
 
 void Player::tapDuck(int number) {
-    if (const auto medal = below(duck(number), {"ducknumber"})) {
-        _app.tap(medal->getBounds(_app.stage()).center());
+    const auto medal = below(duck(number), {"ducknumber"});
+    // Nothing shows of it while the duck is under water.
+    if (const Rectangle box = medal ? medal->getBounds(_app.stage()) : Rectangle(); !box.isEmpty()) {
+        _app.tap(box.center());
     }
 }
 
