@@ -70,7 +70,6 @@ void win(Game& game, int level, const Sequel& expected) {
 TEST(JourneyTest, RomanianFromEmptyStorageToSixWins) {
     Game game({.language = ""});
     game.boot();
-    game.tapWhenReady("RO");
     ASSERT_TRUE(game.player.playToMap());
     game.waitForSilence();
     EXPECT_EQ(game.takeVoices().back(), "intro0");

@@ -1,5 +1,6 @@
 #include "play/support/Player.h"
 
+#include "assets/loaders/manager/AssetManager.h"
 #include "engine/GameEngineFacade.h"
 #include "game/core/LogicConsts.h"
 #include "platform/core/Numbers.h"
@@ -169,6 +170,12 @@ void Player::leaveMenu() {
             _app.runFor(1s);
             return;
         }
+    }
+    // On a first start there is no menu until a language has been chosen.
+    const auto languages = engine::GameEngineFacade::getInstance().assetManager()->getLocale().empty() ? _app.find("swipe.page") : nullptr;
+    if (languages && !languages->children().empty() && _app.reachablePoint(languages->children().front())) {
+        _app.tap(languages->children().front());
+        _app.runFor(1s);
     }
 }
 

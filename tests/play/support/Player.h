@@ -21,7 +21,7 @@ public:
     bool patient = true;
 
     /// Looks once, taps what is worth tapping, if anything, and lets a few frames pass. In a level that is an answer,
-    /// on the menu the way to the map, and on the map nothing.
+    /// on the menu the way to the map (through the first language, if none is chosen), and on the map nothing.
     void step(Answer answer = Answer::Right);
     /// Plays on, always right, until the map runs.
     [[nodiscard]] bool playToMap(platform::Milliseconds limit = 10min);
