@@ -85,7 +85,7 @@ TEST_P(InterruptionTest, BackLeavesEveryPhaseForTheMapAndNothingSpeaksOn) {
         _game.waitForSilence();
         std::ignore = _game.takeSoundsPlayed();
         _game.runFor(5s);
-        EXPECT_THAT(_game.soundsPlayed(), IsEmpty());
+        EXPECT_THAT(_game.soundsPlayed(), Each(HasSubstr("ambience")));
     }
 }
 
@@ -113,7 +113,8 @@ TEST_P(InterruptionTest, TheLevelCanBeFinishedWithoutAnyVoice) {
     _game.open(0);
     engine::GameEngineFacade::getInstance().displayLevel(Player::levelId(_level));
     const auto deafener = _game.runtime().frames().subscribe(
-        Event::ENTER_FRAME, [](Event&) { engine::GameEngineFacade::getInstance().soundManager()->clearRegisteredSounds(); },
+        Event::ENTER_FRAME,
+        [](Event&) { engine::GameEngineFacade::getInstance().soundManager()->clearRegisteredSounds(); },
         {.priority = -1});
     ASSERT_TRUE(_game.runUntilLevel(Player::levelId(_level)));
     std::ignore = _game.takeVoices();

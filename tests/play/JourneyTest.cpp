@@ -129,9 +129,9 @@ TEST_P(ScoreTest, IsLostWithOneSlipTooManyAndWonAtTheBoundary) {
     play(slipsAllowed + 1, "Fail");
     EXPECT_EQ(game.takeVoices().back(), "outroFailSnd0");
     game.waitForMap();
-    EXPECT_THAT(game.takeVoices(), ElementsAre(fmt::format(level <= 3 ? fmt::runtime("intro_FAIL_{}")
-                                                                      : fmt::runtime("intro_NEXT_{}"),
-                                                           level <= 3 ? level : level - 1)));
+    EXPECT_THAT(game.takeVoices(),
+                ElementsAre(fmt::format(level <= 3 ? fmt::runtime("intro_FAIL_{}") : fmt::runtime("intro_NEXT_{}"),
+                                        level <= 3 ? level : level - 1)));
     const std::string before = Game::stored("ro", "levels");
     play(slipsAllowed, "Success");
     EXPECT_EQ(Game::stored("ro", "levels"), before + (level > 1 ? ",1" : "1"));

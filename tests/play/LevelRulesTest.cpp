@@ -35,8 +35,9 @@ public:
     }
 
     [[nodiscard]] std::string pose(int number) {
- const auto duck = refCast<MovieClip>(find(numbered("ph", number) + ".duck"));
- return duck ? duck->currentLabel() : ""; }
+        const auto duck = refCast<MovieClip>(find(numbered("ph", number) + ".duck"));
+        return duck ? duck->currentLabel() : "";
+    }
     [[nodiscard]] Point place(int number) { return find(numbered("ph", number))->position(); }
 };
 
@@ -273,8 +274,7 @@ TEST(DuckLineTest, TheWaveRunsFromLeftToRight) {
         const auto watch = [&, level = level] {
             std::vector<int> beat;
             for (int number = 1; number <= 10; ++number) {
-                if (game.pose(number) == numbered("lvl", level) &&
-                    jumped.insert(number).second) {
+                if (game.pose(number) == numbered("lvl", level) && jumped.insert(number).second) {
                     beat.push_back(number);
                 }
             }

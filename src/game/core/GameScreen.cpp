@@ -91,9 +91,9 @@ bool GameScreen::isLeaving() const {
     return GameEngineFacade::getInstance().levelManagerProxy()->oldLevelMediator().get() == this;
 }
 
-void GameScreen::leaveFor(std::string_view levelId, std::string_view transitions) {
+void GameScreen::leaveFor(std::string_view levelId) {
     if (!isLeaving()) {
-        displayLevel(levelId, transitions);
+        displayLevel(levelId);
     }
 }
 

@@ -50,7 +50,7 @@ protected:
     /// The loading screen is closing over this one. Its voices play on till then, and keys still arrive.
     [[nodiscard]] bool isLeaving() const;
     /// Does nothing once the screen is being left.
-    void leaveFor(std::string_view levelId, std::string_view transitions = {});
+    void leaveFor(std::string_view levelId);
     [[nodiscard]] const std::string& language() const;
     [[nodiscard]] std::string soundPackageId() const { return _levelProxy->packageId() + ".sounds"; }
 

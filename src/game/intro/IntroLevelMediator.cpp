@@ -26,7 +26,6 @@ using ui::Reward;
 namespace {
 
 constexpr std::string_view SHELL_LEVEL = "PelloraIntroLevel";
-constexpr std::string_view SHELL_TRANSITIONS = "first";
 /// The levels of the first page, which are also those that bring a reward.
 constexpr int FIRST_PAGE_LEVELS = GameHelper::DEFAULT_LEVEL_COUNT;
 constexpr int LAST_LEVEL = GameHelper::RO_LANG_LEVEL_COUNT;
@@ -133,7 +132,7 @@ void IntroLevelMediator::onNotification(const Notification& notification) {
 }
 
 void IntroLevelMediator::onBack() {
-    leaveFor(SHELL_LEVEL, SHELL_TRANSITIONS);
+    leaveFor(SHELL_LEVEL);
 }
 
 void IntroLevelMediator::greet() {

@@ -32,7 +32,8 @@ void require(bool condition, std::string_view what) {
 } // namespace
 
 Game::Game(Options options)
-    : App(options), _language(options.language), _analytics(RecordingExtension::install(analytics::Track::EXTENSION_ID)),
+    : App(options), _language(options.language),
+      _analytics(RecordingExtension::install(analytics::Track::EXTENSION_ID)),
       _ear(runtime().frames().subscribe(Event::ENTER_FRAME, [this](Event&) { listen(); })) {}
 
 void Game::seed(int levelsWon, int visits) {

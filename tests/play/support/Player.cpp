@@ -1,11 +1,12 @@
 #include "play/support/Player.h"
 
-#include "assets/loaders/manager/AssetManager.h"
 #include "engine/GameEngineFacade.h"
 #include "game/core/LogicConsts.h"
 #include "platform/core/Numbers.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
+#include "play/support/Parent.h"
+#include "shell/PelloraIntroLevel.h"
 #include "sound/SoundManager.h"
 
 namespace zorbel::test {
@@ -51,8 +52,8 @@ void Player::step(Answer answer) {
         playEgg(*egg, answer);
     } else if (wanted() > 0) {
         playDucks(answer);
-    } else if (App::levelView() && !App::currentLevel().starts_with('_')) {
-        leaveMenu();
+    } else if (App::currentLevel() == shell::PelloraIntroLevel::LEVEL_NAME) {
+        Parent(_app).goToMap();
     }
     _app.runFrames(FRAMES_PER_STEP);
 }
@@ -160,22 +161,6 @@ void Player::playDucks(Answer answer) {
             tapDuck(number);
             return;
         }
-    }
-}
-
-void Player::leaveMenu() {
-    // The popups' ways out, the play button, and the button to the screen that has it.
-    for (const auto* path : {"container_up.close", "btn_yes", "main_game_btn", "superbut0"}) {
-        if (tapIfReachable(path)) {
-            _app.runFor(1s);
-            return;
-        }
-    }
-    // On a first start there is no menu until a language has been chosen.
-    const auto languages = engine::GameEngineFacade::getInstance().assetManager()->getLocale().empty() ? _app.find("swipe.page") : nullptr;
-    if (languages && !languages->children().empty() && _app.reachablePoint(languages->children().front())) {
-        _app.tap(languages->children().front());
-        _app.runFor(1s);
     }
 }
 

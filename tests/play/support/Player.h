@@ -20,8 +20,8 @@ public:
     /// A patient player lets every voice finish before it taps.
     bool patient = true;
 
-    /// Looks once, taps what is worth tapping, if anything, and lets a few frames pass. In a level that is an answer,
-    /// on the menu the way to the map (through the first language, if none is chosen), and on the map nothing.
+    /// Looks once, gives an answer if a level is ready for one, and lets a few frames pass. On the map it only waits;
+    /// in the shell it has a parent take it to the map.
     void step(Answer answer = Answer::Right);
     /// Plays on, always right, until the map runs.
     [[nodiscard]] bool playToMap(platform::Milliseconds limit = 10min);
@@ -46,7 +46,6 @@ private:
     bool tapIfReachable(std::string_view path);
     void playEgg(const platform::MovieClip& egg, Answer answer);
     void playDucks(Answer answer);
-    void leaveMenu();
 
     App& _app;
     /// How the egg and its number looked at the last step, and for how many frames they have looked so.
