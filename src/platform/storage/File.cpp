@@ -199,7 +199,7 @@ void File::createDirectory() const {
 }
 
 void File::excludeFromBackup() const {
-    // The Cache Directory Tagging Specification fixes this name and this line.
+    // Backup programs look for exactly this name and this line.
     resolvePath("CACHEDIR.TAG").write("Signature: 8a477f597d28d172789f06886806bc55\n");
 }
 
