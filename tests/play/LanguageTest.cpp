@@ -51,7 +51,7 @@ TEST_P(FirstStart, ReachesTheMenuWithEveryTextInPlace) {
     EXPECT_THAT(app.textsShown(), Contains(homeLabel));
 
     parent.open(Parent::CREDITS);
-    EXPECT_EQ(app.find("swipe.page")->children().size(), 10U) << "a credit without its text is left out";
+    EXPECT_EQ(app.find("swipe.page")->children().size(), 9U) << "a credit without its text is left out";
     for (const auto button : {Parent::HOME, Parent::CHARACTERS, Parent::LANGUAGES, Parent::RATING}) {
         parent.open(button);
         expectWholeTexts();

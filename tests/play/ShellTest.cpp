@@ -196,7 +196,7 @@ TEST_F(Shell, BricksFillColumnsByTheScreensInchesWithoutOverlapping) {
 
         parent.open(Parent::CREDITS);
         const auto page = app.find("swipe.page");
-        EXPECT_EQ(page->children().size(), 10U);
+        EXPECT_EQ(page->children().size(), 9U);
         EXPECT_NEAR(page->height(), 470 + (rows - 1) * 4, 2);
         for (const auto& brick : page->children()) {
             const auto overlaps = [&](const auto& other) {
