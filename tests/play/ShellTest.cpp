@@ -8,6 +8,7 @@
 #include "play/support/Parent.h"
 #include "shell/PelloraIntroLevel.h"
 #include "shell/managers/RatingPrompt.h"
+#include "shell/proxy/PelloraIntroLevelProxy.h"
 #include "support/RecordingExtension.h"
 
 #include <gmock/gmock.h>
@@ -180,6 +181,11 @@ TEST_F(Shell, TheMenuAndItsArtFollowTheWindow) {
     EXPECT_NEAR(boxOf("btn_group_mc").center().x, 240, 1);
     EXPECT_NEAR(boxOf("branding_block_2").x, 5, 2);
     EXPECT_NEAR(boxOf("branding_block_3").right(), 475, 2);
+
+    app.resize(360, 640);
+    parent.open(Parent::CHARACTERS);
+    app.tapWhenReady("snail");
+    EXPECT_GT(boxOf("icon").x, 0) << "an upright stage shows the previewed character whole";
     parent.goToMap();
 }
 
@@ -220,6 +226,22 @@ TEST_F(Shell, TheCreditsScrollToTheirLastBrick) {
     app.runFor(1s);
     EXPECT_LT(page->x(), 0);
     EXPECT_NEAR(page->x() + page->width(), 960, 1);
+}
+
+TEST_F(Shell, TheAppListIsReadByLanguageButItsLinksAreTheRomanianOnes) {
+    app.boot();
+    const auto proxy = engine::GameEngineFacade::getInstance().retrieveProxy<shell::PelloraIntroLevelProxy>(
+        "AbstractLevelProxyPelloraIntroLevel");
+    for (const std::string id : {"owl_name_en", "owl_name_ro", "owl_link_android_ro", "fox_link_android_en"}) {
+        proxy->getXML("appData").appendChild(Xml::element("text").setAttribute("id", id).setText(id));
+    }
+    proxy->parseData();
+    EXPECT_EQ(proxy->getAppName("owl"), "owl_name_en");
+    EXPECT_EQ(proxy->getLinkAndroid("owl"), "owl_link_android_ro");
+    EXPECT_EQ(proxy->getLinkIOS("owl"), std::nullopt);
+    EXPECT_TRUE(proxy->getAppAvailable("owl"));
+    EXPECT_FALSE(proxy->getAppAvailable("fox"));
+    EXPECT_THAT(proxy->getDonationIcons(), SizeIs(4)) << "a second parse replaces the first";
 }
 
 TEST(ShellData, AMissingMovieEndsTheStartUpWithItsName) {

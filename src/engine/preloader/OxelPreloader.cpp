@@ -32,9 +32,10 @@ void LoadingScreen::fitToStage(const Ref<MovieClip>& clip) {
     const Stage& stage = Stage::getInstance();
     // The clip's own bounds change as the branding blocks move, so its background is the measure.
     const Rectangle page = extract(clip, "bg")->getBounds(*clip);
-    const double scale = stage.stageHeight() / page.height;
+    // The picture fills the page's middle 4:3, which an upright stage must not cut.
+    const double scale = std::min(1.0 * stage.stageHeight(), stage.stageWidth() * 3.0 / 4) / page.height;
     clip->setScale(scale);
-    clip->setPosition({(stage.stageWidth() - page.width * scale) / 2, 0});
+    clip->setPosition({(stage.stageWidth() - page.width * scale) / 2, (stage.stageHeight() - page.height * scale) / 2});
     placeBranding(clip);
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::string_view DEFAULT_CHARACTER = "pellora";
 /// A new clip with the child's character; the plain one when there is none, or it is unknown.
 [[nodiscard]] Ref<platform::MovieClip> createClip();
 [[nodiscard]] Ref<platform::MovieClip> createClip(std::string_view character);
-/// Makes a clip that is on the stage as high as that, centres it, and places its branding.
+/// Makes a clip that is on the stage as high as that, unless the stage is upright; centres it, and places its branding.
 void fitToStage(const Ref<platform::MovieClip>& clip);
 /// Moves the clip's three branding blocks to the bottom edge and the corners of the stage.
 void placeBranding(const Ref<platform::MovieClip>& clip);

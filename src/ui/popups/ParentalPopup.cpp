@@ -26,7 +26,7 @@ namespace {
 
 constexpr int SLOTS = 4;
 constexpr int LARGEST_NUMBER = 9;
-/// The close button has this scale on the screen, when the stage is as high as the design.
+/// The close button has this scale on the screen, when the stage's shorter side is the design's height.
 constexpr double CLOSE_BUTTON_SCALE = 0.75;
 constexpr double DESIGN_HEIGHT = 720;
 constexpr std::string_view NUMBER_FIELD = "tf_number.tf_text";
@@ -104,7 +104,8 @@ void ParentalPopup::destroy() {
 }
 
 void ParentalPopup::arrangeArt() {
-    const double screenScale = Stage::getInstance().stageHeight() / DESIGN_HEIGHT * CLOSE_BUTTON_SCALE;
+    const Stage& stage = Stage::getInstance();
+    const double screenScale = std::min(stage.stageWidth(), stage.stageHeight()) / DESIGN_HEIGHT * CLOSE_BUTTON_SCALE;
     extract(_mainMC, "container_up.close")->setScale(screenScale / _mainMC->scaleX());
     spreadOverStage(*_mainMC);
 }

@@ -21,11 +21,11 @@ void CustomLoaderPreview::playPreview(std::string_view character) {
     if (const auto icon = clip->member<Sprite>("icon")) {
         BitmapHelper::bitmaptiseMC(icon);
     }
-    // On a wide stage the real loading screen has the stage's colour beside it, not the menu.
-    const Rectangle whole = Rectangle{0, 0, 1.0 * stage.stageWidth(), 1.0 * stage.stageHeight()};
-    const Point corner = clip->globalToLocal(whole.topLeft());
+    // On a stage of another shape the real loading screen has the stage's colour round it, not the menu.
+    const Point corner = clip->globalToLocal({});
     clip->graphics().beginFill(stage.color());
-    clip->graphics().drawRect(corner.x, corner.y, whole.width / clip->scaleX(), whole.height / clip->scaleY());
+    clip->graphics().drawRect(corner.x, corner.y, stage.stageWidth() / clip->scaleX(),
+                              stage.stageHeight() / clip->scaleY());
 
     const auto loader = extract<MovieClip>(clip, "loader");
     playRecursive(loader);
