@@ -1,8 +1,10 @@
 #include "app/Classes.h"
 
+#include "console/commands/EngineCommands.h"
 #include "engine/model/ClassRegistry.h"
 #include "engine/transition/BaseTransition.h"
 #include "game/GameClasses.h"
+#include "platform/core/Runtime.h"
 #include "platform/movie/Loader.h"
 #include "platform/storage/File.h"
 #include "shell/PelloraIntroLevel.h"
@@ -27,6 +29,7 @@ void loadLibrary() {
 }
 
 void registerClasses() {
+    Runtime::current().install<engine::ConsoleSpawner>(create<console::EngineConsoleSpawner>());
     auto& classes = engine::ClassRegistry::getInstance();
     classes.add<engine::InstantaneousTransition>("com.vemo.transition.nullTransitions.InstantaneousTransition");
     classes.add<engine::InfiniteTransition>("com.vemo.transition.nullTransitions.InfiniteTransition");

@@ -7,7 +7,8 @@
 #include "app/Classes.h"
 #include "app/Screen.h"
 #include "assets/loaders/manager/AssetManager.h"
-#include "engine/ConsoleSpawner.h"
+#include "console/Console.h"
+#include "console/commands/EngineCommands.h"
 #include "engine/GameEngineFacade.h"
 #include "engine/host/GameEvent.h"
 #include "engine/preloader/OxelPreloader.h"
@@ -97,9 +98,7 @@ void TLZorbel::init(Stage& /*stage*/, std::string_view basePath) {
     auto& tracker = analytics::GameTracker::getInstance();
     tracker.setNativeTracker(create<analytics::Track>());
     tracker.initAppMonitor();
-    if (const auto console = _gameEngine->console()) {
-        console->addEventListener(ConsoleEvent::CONSOLE_EVENT, this, &TLZorbel::onConsoleEvent);
-    }
+    connectConsole();
     GameDataHelper::getInstance().init(GAME_NAME_RO, {AWARDS.begin(), AWARDS.end()}, /*ios=*/false, /*android=*/true);
     applyEdition();
     GameHelper::initSO();
@@ -247,6 +246,14 @@ void TLZorbel::onActivate() {
     }
 }
 
+void TLZorbel::connectConsole() {
+    if (const auto debugConsole = refCast<console::Console>(_gameEngine->console())) {
+        _playSoundCommand = create<console::PlaySoundCommand>();
+        debugConsole->registerCommand(_playSoundCommand);
+        debugConsole->addEventListener(ConsoleEvent::CONSOLE_EVENT, this, &TLZorbel::onConsoleEvent);
+    }
+}
+
 void TLZorbel::onConsoleEvent(ConsoleEvent& event) {
     if (event.getAction() == ConsoleEvent::SLEEP) {
         sleep();
@@ -281,6 +288,7 @@ void TLZorbel::destroy() {
     Stage::getInstance().removeEventListeners(this);
     Device::getInstance().removeEventListeners(this);
     _callsDictionary.clear();
+    _playSoundCommand = nullptr; // the console outlives the game, but holds its commands weakly
     removePreloader();
 
     const auto engine = std::exchange(_gameEngine, nullptr);

@@ -19,6 +19,10 @@ class GameEngineFacade;
 class OxelPreloader;
 } // namespace zorbel::engine
 
+namespace zorbel::console {
+class PlaySoundCommand;
+} // namespace zorbel::console
+
 namespace zorbel::ui {
 class PopupManager;
 } // namespace zorbel::ui
@@ -76,6 +80,7 @@ private:
     void onKeyDown(platform::KeyboardEvent& event);
     void onDeactivate();
     void onActivate();
+    void connectConsole();
     void onConsoleEvent(engine::ConsoleEvent& event);
 
     bool _debugMode;
@@ -85,6 +90,7 @@ private:
     std::map<std::uint32_t, PendingCall> _callsDictionary;
     Ref<engine::OxelPreloader> _preloader;
     Ref<ui::PopupManager> _popupManager;
+    Ref<console::PlaySoundCommand> _playSoundCommand;
 };
 
 } // namespace zorbel::app

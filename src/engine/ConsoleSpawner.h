@@ -4,6 +4,8 @@
 #include "foundation/interfaces/Lifecycle.h"
 #include "platform/core/EventDispatcher.h"
 
+#include <optional>
+
 namespace zorbel::platform {
 class DisplayObjectContainer;
 } // namespace zorbel::platform
@@ -20,12 +22,15 @@ public:
     static constexpr std::string_view DESTROY = "destroy";
     static constexpr std::string_view GC = "gc";
 
-    explicit ConsoleEvent(std::string_view action) : EventOf(CONSOLE_EVENT), _action(action) {}
+    explicit ConsoleEvent(std::string_view action, std::optional<std::string> target = {})
+        : EventOf(CONSOLE_EVENT, {.cancelable = true}), _action(action), _actionTarget(std::move(target)) {}
 
     [[nodiscard]] const std::string& getAction() const { return _action; }
+    [[nodiscard]] const std::optional<std::string>& getTarget() const { return _actionTarget; }
 
 private:
     std::string _action;
+    std::optional<std::string> _actionTarget;
 };
 
 /// Dispatches `ConsoleEvent`s.

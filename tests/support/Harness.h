@@ -90,6 +90,8 @@ public:
     /// Down and up. Returns false when the down was vetoed.
     bool pressKey(const platform::KeyboardEvent::Key& key);
     bool pressKey(int keyCode) { return pressKey(platform::KeyboardEvent::Key{.keyCode = keyCode}); }
+    /// Presses a key for each character, as a keyboard does. "\n" is Enter and "\t" is Tab.
+    void type(std::string_view text);
 
     /// Draws the stage as it is now.
     [[nodiscard]] const platform::Pixels& snapshot();

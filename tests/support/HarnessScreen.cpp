@@ -1,3 +1,4 @@
+#include "platform/core/Text.h"
 #include "platform/display/Window.h"
 #include "support/Harness.h"
 
@@ -62,6 +63,18 @@ bool Harness::pressKey(const KeyboardEvent::Key& key) {
     const bool allowed = stage().sendKey(KeyboardEvent(KeyboardEvent::KEY_DOWN, key));
     stage().sendKey(KeyboardEvent(KeyboardEvent::KEY_UP, key));
     return allowed;
+}
+
+void Harness::type(std::string_view text) {
+    for (const char32_t character : toCodePoints(text)) {
+        if (character == '\n' || character == '\t') {
+            pressKey(character == '\n' ? Keyboard::ENTER : Keyboard::TAB);
+            continue;
+        }
+        stage().sendKey(KeyboardEvent(KeyboardEvent::KEY_DOWN, {.charCode = character}));
+        stage().sendText(fromCodePoints({&character, 1}));
+        stage().sendKey(KeyboardEvent(KeyboardEvent::KEY_UP, {.charCode = character}));
+    }
 }
 
 const Pixels& Harness::snapshot() {

@@ -12,6 +12,7 @@ struct RecordingSystem final : platform::SystemServices {
     }
 
     void setClipboardText(const std::string& text) override { clipboard = text; }
+    [[nodiscard]] std::string clipboardText() const override { return clipboard; }
     void setKeepAwake(bool keepAwake) override { keptAwake = keepAwake; }
 
     [[nodiscard]] std::optional<std::vector<platform::NetworkInterface>> networkInterfaces() const override {

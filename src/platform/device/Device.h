@@ -42,6 +42,7 @@ public:
 
     virtual bool openUrl(const std::string& url) = 0;
     virtual void setClipboardText(const std::string& text) = 0;
+    [[nodiscard]] virtual std::string clipboardText() const = 0;
     virtual void setKeepAwake(bool keepAwake) = 0;
     /// None when they cannot be listed.
     [[nodiscard]] virtual std::optional<std::vector<NetworkInterface>> networkInterfaces() const = 0;
@@ -71,6 +72,7 @@ public:
     /// Opens a web, mail or store address outside the app. Any other, and an empty one, gives false.
     bool openUrl(const std::string& url);
     void setClipboardText(const std::string& text);
+    [[nodiscard]] std::string clipboardText() const { return _services ? _services->clipboardText() : ""; }
     [[nodiscard]] std::optional<std::vector<NetworkInterface>> networkInterfaces() const;
 
     /// The bytes of memory that the process holds.

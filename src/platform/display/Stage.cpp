@@ -2,6 +2,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/TextEvent.h"
 #include "platform/display/Window.h"
 #include "platform/render/Renderer.h"
 
@@ -34,9 +35,32 @@ Ref<InteractiveObject> Stage::focus() const {
     return contains(object) ? object : nullptr;
 }
 
+void Stage::setFocus(const Ref<InteractiveObject>& object) {
+    const auto previous = std::exchange(_focus, object).lock();
+    if (previous && previous != object) {
+        previous->dispatchEvent(Event(FocusEvent::FOCUS_OUT));
+    }
+    if (object && previous != object) {
+        object->dispatchEvent(Event(FocusEvent::FOCUS_IN));
+    }
+}
+
+void Stage::sendText(std::string_view text) {
+    const auto focused = focus();
+    const auto editor = refCast<TextEditor>(focused);
+    if (!std::exchange(_keyTypesNothing, false) && editor && focused->dispatchEvent(TextEvent(text))) {
+        editor->insertText(text);
+    }
+}
+
 bool Stage::sendKey(const KeyboardEvent& event) {
     const auto focused = focus();
     const bool allowedOnStage = (focused ? *focused : *this).dispatchEvent(KeyboardEvent(event));
+    const bool isDown = event.type() == KeyboardEvent::KEY_DOWN;
+    _keyTypesNothing = isDown && (!allowedOnStage || (event.ctrlKey() && !event.altKey()));
+    if (const auto editor = refCast<TextEditor>(focused); editor && isDown && allowedOnStage) {
+        editor->applyKey(event);
+    }
     const bool allowedOnDevice = Device::getInstance().dispatchEvent(KeyboardEvent(event));
     return allowedOnStage && allowedOnDevice;
 }

@@ -29,11 +29,14 @@ public:
 
     /// Who gets the keys; null, and so the stage, unless set to an object that is on the stage.
     [[nodiscard]] Ref<InteractiveObject> focus() const;
-    void setFocus(const Ref<InteractiveObject>& object) { _focus = object; }
+    /// Sends the `FocusEvent`s.
+    void setFocus(const Ref<InteractiveObject>& object);
 
     [[nodiscard]] Pointer& pointer() { return _pointer; }
     /// Dispatches a key on the focus, and then on the device runtime. Returns false when a listener vetoed it.
     bool sendKey(const KeyboardEvent& event);
+    /// Hands the focus what the last key has typed, unless that key was vetoed or was a shortcut.
+    void sendText(std::string_view text);
 
     /// Has the next drawing cover the whole window, not just what changed.
     void invalidate();
@@ -56,6 +59,7 @@ private:
     int _height = 720;
     std::uint32_t _color = 0xFFFFFF;
     bool _sizeIsNews = false;
+    bool _keyTypesNothing = false;
 };
 
 } // namespace zorbel::platform

@@ -39,6 +39,13 @@ void TextField::appendText(std::string_view text) {
     setRuns(std::move(runs));
 }
 
+void TextField::setFormattedText(std::vector<TextRun> runs) {
+    for (auto& run : runs) {
+        run.text = cleaned(run.text);
+    }
+    setRuns(std::move(runs));
+}
+
 int TextField::length() const {
     return characterCount(text());
 }
@@ -120,6 +127,14 @@ double TextField::textHeight() const {
 
 int TextField::numLines() const {
     return layout()->lineCount();
+}
+
+Rectangle TextField::caretAt(int index) const {
+    return layout()->caretAt(index);
+}
+
+int TextField::indexAt(Point point) const {
+    return layout()->indexAt(point);
 }
 
 TextBox& TextField::boxToChange() {

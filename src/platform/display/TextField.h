@@ -17,6 +17,8 @@ public:
     void setText(std::string_view text);
     /// In the format of the last character.
     void appendText(std::string_view text);
+    /// Each run in its own format.
+    void setFormattedText(std::vector<TextRun> runs);
     [[nodiscard]] int length() const;
 
     /// The markup that was set, or else the text, escaped.
@@ -37,6 +39,10 @@ public:
     [[nodiscard]] double textWidth() const;
     [[nodiscard]] double textHeight() const;
     [[nodiscard]] int numLines() const;
+    /// Where a caret before that character stands: a rectangle without width, as high as the line.
+    [[nodiscard]] Rectangle caretAt(int index) const;
+    /// The caret position nearest to a point.
+    [[nodiscard]] int indexAt(Point point) const;
 
     /// These resize the box, which is 100 by 100 at first, and leave the letters as they are.
     void setWidth(double width) override;

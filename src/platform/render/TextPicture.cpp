@@ -109,6 +109,25 @@ int TextPicture::lineCount() const {
     return pango_layout_get_line_count(_layout->pango.get());
 }
 
+Rectangle TextPicture::caretAt(int index) const {
+    PangoLayout* const layout = _layout->pango.get();
+    const char* const text = pango_layout_get_text(layout);
+    const char* const at = g_utf8_offset_to_pointer(text, std::clamp(index, 0, pango_layout_get_character_count(layout)));
+    PangoRectangle caret;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(at - text), &caret, nullptr);
+    const Rectangle place = fromPango(caret);
+    return {_origin.x + place.x * _scale, _origin.y + place.y * _scale, 0, place.height * _scale};
+}
+
+int TextPicture::indexAt(Point point) const {
+    PangoLayout* const layout = _layout->pango.get();
+    const Point inLayout = (point - _origin) * (1 / _scale);
+    int byteOffset = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(layout, toPangoUnits(inLayout.x), toPangoUnits(inLayout.y), &byteOffset, &trailing);
+    return static_cast<int>(g_utf8_strlen(pango_layout_get_text(layout), byteOffset)) + trailing;
+}
+
 void TextPicture::fit() {
     constexpr double SMALLEST_SCALE = 0.2;
     constexpr double SHRINK = 0.95;

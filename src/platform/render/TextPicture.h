@@ -18,6 +18,9 @@ public:
     /// Where the lines stand.
     [[nodiscard]] const Rectangle& textBounds() const { return _text; }
     [[nodiscard]] int lineCount() const;
+    /// From a position in the text, counted in characters, to its place in the box, and back.
+    [[nodiscard]] Rectangle caretAt(int index) const;
+    [[nodiscard]] int indexAt(Point point) const;
 
     [[nodiscard]] Rectangle bounds() const override { return _bounds; }
     void paint(Canvas& canvas) const override;

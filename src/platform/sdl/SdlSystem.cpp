@@ -18,6 +18,12 @@ class SdlServices final : public SystemServices {
 public:
     bool openUrl(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
     void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
+    [[nodiscard]] std::string clipboardText() const override {
+        const std::unique_ptr<char, void (*)(void*)> text(SDL_GetClipboardText(), SDL_free);
+        return text ? text.get() : "";
+    }
+
     void setKeepAwake(bool keepAwake) override { keepAwake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); }
 
     [[nodiscard]] std::optional<std::vector<NetworkInterface>> networkInterfaces() const override {

@@ -160,6 +160,7 @@ private:
         case SDL_FINGERUP: handleFinger(event.tfinger, stage.pointer()); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(event.key, stage); break;
+        case SDL_TEXTINPUT: stage.sendText(event.text.text); break;
         case SDL_WINDOWEVENT: handleWindow(event.window, stage); break;
         case SDL_QUIT:
             stage.sendKey(KeyboardEvent(KeyboardEvent::KEY_DOWN, {.keyCode = Keyboard::HOME}));
