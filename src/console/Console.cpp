@@ -12,6 +12,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <fmt/core.h>
 #include <regex>
 
@@ -52,7 +53,8 @@ void Console::onCreate() {
     _topNav->addEventListener(TopNavigationBarEvent::TOP_NAVIGATION_BAR_EVENT, this, &Console::onNavigation);
     _topNav->addEventListener(ConsoleInputViewBindingEvent::INPUT_VIEW_BINDING_EVENT, this, &Console::onBinding);
 
-    _viewController = create<ViewController>(_parent.lock(), _outputView, _inputView, _topNav, _startState, _alwaysOnTop);
+    _viewController =
+        create<ViewController>(_parent.lock(), _outputView, _inputView, _topNav, _startState, _alwaysOnTop);
     registerBuiltIns();
     output({"Welcome! Type in ", {"help", {.color = RED, .bold = true}}, " if you feel lost ;)"});
 }
@@ -131,7 +133,8 @@ Console::Commands Console::getRegisteredCommands() const {
 Console::Commands Console::findCommands(std::string_view word) const {
     Commands commands;
     for (const auto& known : _registry) {
-        if (auto command = known.command.lock(); command && std::regex_search(word.begin(), word.end(), known.pattern)) {
+        if (auto command = known.command.lock();
+            command && std::regex_search(word.begin(), word.end(), known.pattern)) {
             commands.push_back(std::move(command));
         }
     }

@@ -18,8 +18,8 @@ using CommandsTest = ConsoleFixture;
 TEST_F(CommandsTest, HelpListsPatternsAndBindings) {
     expectAnswers({{"help xyz", {}},
                    {"help clickthrough",
-                    {"^clickthrough$ - Toggles the ability to click through the console", "    Bindings:",
-                     "    [Ctrl+Alt+c] Executes the clickthrough command"}}});
+                    {"^clickthrough$ - Toggles the ability to click through the console",
+                     "    Bindings:", "    [Ctrl+Alt+c] Executes the clickthrough command"}}});
     EXPECT_THAT(answerTo("help gc").front(), HasSubstr("^(sleep|wakeup|destroy|gc)$"));
 }
 
@@ -75,21 +75,22 @@ TEST_F(CommandsTest, SetsoChangesOneValueAndKeepsItsType) {
     store.data() = parseJson(R"({"level":3,"name":"x","sound":true,"items":[5],"a":{"a":0.5},"rate":1.5})");
     const Lines noNumber{"The value you provided isn't an number! The property expects a number value"};
     const Lines noValue{"You provided no new value for the property!"};
-    expectAnswers({{"setso", {"You provided no store name!"}},
-                   {"setso s", {"You provided no path to the property!"}},
-                   {"setso ../s level 1", {"A local store cannot be named [../s]"}},
-                   {"setso s items[1] 1", {"Wrong path or wrong name! '1' was not found in 'items[1]'"}},
-                   {"setso s level", noValue},
-                   {"setso s name ", noValue},
-                   {"setso s rate  1", noValue},
-                   {"setso s level -2", noNumber},
-                   {"setso s level 99999999999", noNumber},
-                   {"setso s sound 0", {"The value you provided isn't a Boolean! The property expects a Boolean value"}},
-                   {"setso s items 6", {}},
-                   {"setso s level 07 8", {}},
-                   {"setso s sound false", {}},
-                   {"setso s items[0] 6", {}},
-                   {"setso s a.a true", {}}});
+    expectAnswers(
+        {{"setso", {"You provided no store name!"}},
+         {"setso s", {"You provided no path to the property!"}},
+         {"setso ../s level 1", {"A local store cannot be named [../s]"}},
+         {"setso s items[1] 1", {"Wrong path or wrong name! '1' was not found in 'items[1]'"}},
+         {"setso s level", noValue},
+         {"setso s name ", noValue},
+         {"setso s rate  1", noValue},
+         {"setso s level -2", noNumber},
+         {"setso s level 99999999999", noNumber},
+         {"setso s sound 0", {"The value you provided isn't a Boolean! The property expects a Boolean value"}},
+         {"setso s items 6", {}},
+         {"setso s level 07 8", {}},
+         {"setso s sound false", {}},
+         {"setso s items[0] 6", {}},
+         {"setso s a.a true", {}}});
     EXPECT_EQ(store.data().get("name"), Value("x"));
     answerTo("setso s name 007");
     EXPECT_EQ(store.file().readText(), R"({"level":7,"name":"7","sound":false,"items":[6],"a":{"a":true},"rate":1.5})");
@@ -120,13 +121,12 @@ TEST_F(CommandsTest, WatchDumpsTargetsAndEndsAtCyclesAndGreatDepths) {
     console->addToWatch("duck", duck);
     console->addToWatch("abyss", abyss);
     console->addToWatch("data", Dictionary{{"n", 42}});
-    expectAnswers(
-        {{"watch duck", {"duck[Duck]", "    Toys[Array]", "    broken it quacks", "    self[Duck]"}},
-         {"watch duck 1e99",
-          {"duck[Duck]", "    Toys[Array]", "        0[Number]=1.5", "        1[String]=ball", "    broken it quacks",
-           "    self[Duck]"}},
-         {"watch nobody data.n data.other", {"data.n[int]=42", "data.other[null]"}},
-         {"watch nobody.n data", {"Error parsing [nobody.n]: null has no member [n]"}}});
+    expectAnswers({{"watch duck", {"duck[Duck]", "    Toys[Array]", "    broken it quacks", "    self[Duck]"}},
+                   {"watch duck 1e99",
+                    {"duck[Duck]", "    Toys[Array]", "        0[Number]=1.5", "        1[String]=ball",
+                     "    broken it quacks", "    self[Duck]"}},
+                   {"watch nobody data.n data.other", {"data.n[int]=42", "data.other[null]"}},
+                   {"watch nobody.n data", {"Error parsing [nobody.n]: null has no member [n]"}}});
     EXPECT_EQ(answerTo("watch abyss 99999").size(), 1U + WatchCommand::MAX_DEPTH);
 }
 

@@ -40,7 +40,8 @@ TEST_F(ConsoleTest, EveryMatchingCommandRunsUntilOneFails) {
     first->destroy();
     harness.type("probe\n");
     EXPECT_THAT(calls, ElementsAre("first:fail", "first: a b", "second", "second"));
-    expectAnswers({{"Probe", {"Command [Probe] is not registered"}}, {"probes", {"Command [probes] is not registered"}}});
+    expectAnswers(
+        {{"Probe", {"Command [Probe] is not registered"}}, {"probes", {"Command [probes] is not registered"}}});
 }
 
 TEST_F(ConsoleTest, ACommandMayDestroyTheConsoleAndLaterLogLinesAreDropped) {

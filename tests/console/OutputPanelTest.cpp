@@ -1,5 +1,6 @@
-#include "console/ConsoleFixture.h"
 #include "console/output_panel/OutputPanel.h"
+
+#include "console/ConsoleFixture.h"
 
 namespace zorbel::console {
 namespace {

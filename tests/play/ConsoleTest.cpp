@@ -1,4 +1,5 @@
 #include "console/Console.h"
+
 #include "engine/GameEngineFacade.h"
 #include "platform/widgets/TextWidgets.h"
 #include "play/support/App.h"

@@ -21,7 +21,8 @@ using engine::ConsoleEvent;
 
 namespace {
 
-constexpr std::array LIFECYCLE_WORDS{ConsoleEvent::SLEEP, ConsoleEvent::WAKEUP, ConsoleEvent::DESTROY, ConsoleEvent::GC};
+constexpr std::array LIFECYCLE_WORDS{ConsoleEvent::SLEEP, ConsoleEvent::WAKEUP, ConsoleEvent::DESTROY,
+                                     ConsoleEvent::GC};
 
 struct LevelWord {
     std::string_view word;
@@ -109,7 +110,8 @@ std::string SleepWakeupDestroyGcCommand::getAuto(std::string_view prefix) const 
 
 ClickthroughCommand::ClickthroughCommand()
     : WordCommand("clickthrough", "Toggles the ability to click through the console") {
-    addBinding({.shortcutKey = "c", .description = "Executes the clickthrough command", .needAlt = true, .needControl = true});
+    addBinding(
+        {.shortcutKey = "c", .description = "Executes the clickthrough command", .needAlt = true, .needControl = true});
 }
 
 void ClickthroughCommand::run(Console& console, std::string_view /*args*/) {

@@ -33,10 +33,11 @@ Ref<TextField> makeNote() {
 std::string statsOf(const Ref<DisplayObject>& object, const Rectangle& bounds) {
     const auto fixed = [](double number) { return toFixed(number, 2); };
     const Point registration = MovieClipHelpers::getRegistrationPoint(object);
-    return fmt::format("Bounds: (x={}, y={}, w={}, h={})\nName: {}\nScale: (X={}, Y={})\nRotation: {}\nReg Pt: (x={}, y={})",
-                       fixed(bounds.x), fixed(bounds.y), fixed(bounds.width), fixed(bounds.height), object->name(),
-                       fixed(object->scaleX()), fixed(object->scaleY()), toText(object->rotation()),
-                       fixed(registration.x), fixed(registration.y));
+    return fmt::format(
+        "Bounds: (x={}, y={}, w={}, h={})\nName: {}\nScale: (X={}, Y={})\nRotation: {}\nReg Pt: (x={}, y={})",
+        fixed(bounds.x), fixed(bounds.y), fixed(bounds.width), fixed(bounds.height), object->name(),
+        fixed(object->scaleX()), fixed(object->scaleY()), toText(object->rotation()), fixed(registration.x),
+        fixed(registration.y));
 }
 
 } // namespace

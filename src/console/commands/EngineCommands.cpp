@@ -55,7 +55,8 @@ std::string DisplayLevelCommand::getAuto(std::string_view prefix) const {
     return completeLowerCase(toLowerCase(prefix));
 }
 
-PlaySoundCommand::PlaySoundCommand() : WordCommand("playSound", "Playes a given sound\n\tExample: playSound soundName") {}
+PlaySoundCommand::PlaySoundCommand()
+    : WordCommand("playSound", "Playes a given sound\n\tExample: playSound soundName") {}
 
 void PlaySoundCommand::run(Console& /*console*/, std::string_view args) {
     if (const auto sounds = GameEngineFacade::getInstance().soundManager()) {

@@ -93,15 +93,16 @@ void dump(Console& console, const std::string& name, const Value& value, int dep
 } // namespace
 
 WatchCommand::WatchCommand()
-    : WordCommand("watch",
-                  "An observer over different targets\n"
-                  "\tuse watch() to register an additional target to be observed\n"
-                  "\tExample of use:\n"
-                  "\t\twatch - will return an array of all observed target IDs.\n"
-                  "\t\twatch gc - will return a list of all destroyed targets since the last time the command was called\n"
-                  "\t\twatch <targetID> [depth = 1] - will output the existing properties of the target\n"
-                  "\t\twatch <targetID>.<member>.<member>... [depth = 1] - you can even go into properties of a target",
-                  Match::Beginning) {}
+    : WordCommand(
+          "watch",
+          "An observer over different targets\n"
+          "\tuse watch() to register an additional target to be observed\n"
+          "\tExample of use:\n"
+          "\t\twatch - will return an array of all observed target IDs.\n"
+          "\t\twatch gc - will return a list of all destroyed targets since the last time the command was called\n"
+          "\t\twatch <targetID> [depth = 1] - will output the existing properties of the target\n"
+          "\t\twatch <targetID>.<member>.<member>... [depth = 1] - you can even go into properties of a target",
+          Match::Beginning) {}
 
 void WatchCommand::destroy() {
     _targets.clear();

@@ -203,7 +203,8 @@ bool ViewController::setLinesOnScreen(std::optional<int> lines) {
 void ViewController::onParentClick(MouseEvent& event) {
     const auto parent = _parent.lock();
     // The click on the close button arrives here too, and must not begin a gesture.
-    if (!parent || _topNav->contains(event.target<DisplayObject>()) || parent->mouseY() > GESTURE_HEIGHT || _state != ViewState::Hidden) {
+    if (!parent || _topNav->contains(event.target<DisplayObject>()) || parent->mouseY() > GESTURE_HEIGHT ||
+        _state != ViewState::Hidden) {
         return;
     }
     const bool tooLate = _consecutiveClicks > 0 && now() - _lastClickFired >= GESTURE_PAUSE;

@@ -16,7 +16,8 @@ class TextEvent : public EventOf<TextEvent> {
 public:
     static constexpr std::string_view TEXT_INPUT = "textInput";
 
-    explicit TextEvent(std::string_view text) : EventOf(TEXT_INPUT, {.bubbles = true, .cancelable = true}), _text(text) {}
+    explicit TextEvent(std::string_view text)
+        : EventOf(TEXT_INPUT, {.bubbles = true, .cancelable = true}), _text(text) {}
 
     [[nodiscard]] const std::string& text() const { return _text; }
 

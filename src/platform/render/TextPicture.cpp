@@ -112,7 +112,8 @@ int TextPicture::lineCount() const {
 Rectangle TextPicture::caretAt(int index) const {
     PangoLayout* const layout = _layout->pango.get();
     const char* const text = pango_layout_get_text(layout);
-    const char* const at = g_utf8_offset_to_pointer(text, std::clamp(index, 0, pango_layout_get_character_count(layout)));
+    const char* const at =
+        g_utf8_offset_to_pointer(text, std::clamp(index, 0, pango_layout_get_character_count(layout)));
     PangoRectangle caret;
     pango_layout_get_cursor_pos(layout, static_cast<int>(at - text), &caret, nullptr);
     const Rectangle place = fromPango(caret);

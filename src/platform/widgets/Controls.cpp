@@ -68,7 +68,8 @@ void Button::onCreate() {
     Widget::onCreate();
     addChild(_caption);
     addChild(_glyph);
-    for (const auto type : {MouseEvent::ROLL_OVER, MouseEvent::ROLL_OUT, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP}) {
+    for (const auto type :
+         {MouseEvent::ROLL_OVER, MouseEvent::ROLL_OUT, MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP}) {
         addEventListener(type, this, &Button::onPointer);
     }
 }

@@ -92,7 +92,8 @@ private:
     Ref<Sprite> _dropDown;
 };
 
-/// Upright, with positions from 0 to a maximum. An arrow moves it by a line; a press on the track takes the thumb there.
+/// Upright, with positions from 0 to a maximum. An arrow moves it by a line; a press on the track takes the thumb
+/// there.
 class ScrollBar : public Widget {
 public:
     static constexpr std::string_view SCROLL = "scroll";

@@ -175,7 +175,8 @@ void TextInput::applyKey(const KeyboardEvent& key) {
 
 void TextInput::insertText(std::string_view text) {
     std::u32string inserted = toCodePoints(makeValidUtf8(text));
-    std::ranges::replace_if(inserted, [](char32_t character) { return character < U' '; }, U' ');
+    std::ranges::replace_if(
+        inserted, [](char32_t character) { return character < U' '; }, U' ');
     const int begin = selectionBegin();
     const std::u32string edited = toCodePoints(this->text()).replace(begin, selectionEnd() - begin, inserted);
     field().setText(fromCodePoints(edited));

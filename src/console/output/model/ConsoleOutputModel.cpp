@@ -72,7 +72,8 @@ OutputLines ConsoleOutputModel::getOutputLines() const {
     if (bottom() < 0) {
         output.pageSize = 100;
     } else {
-        window = _textLineIndex >= bottom() ? window.last(_linesOnScreen) : window.subspan(_textLineIndex, _linesOnScreen);
+        window =
+            _textLineIndex >= bottom() ? window.last(_linesOnScreen) : window.subspan(_textLineIndex, _linesOnScreen);
         output.position = 100;
     }
     if (bottom() > 0) {
@@ -131,9 +132,9 @@ void ConsoleOutputModel::setFilter(int filter) {
 
 void ConsoleOutputModel::setCustomFilter(const std::optional<std::string>& text) {
     if (!text) {
-        appendLines(ConsoleLevelObject(), {_customFilter.empty()
-                                               ? "No custom filter set"
-                                               : "The current custom filter is : [" + _customFilter + "]"});
+        appendLines(ConsoleLevelObject(),
+                    {_customFilter.empty() ? "No custom filter set"
+                                           : "The current custom filter is : [" + _customFilter + "]"});
         return;
     }
     _customFilter = *text;

@@ -30,7 +30,8 @@ TextRun toRun(const TextPart& part) {
 } // namespace
 
 ConsoleOutputView::ConsoleOutputView()
-    : _textArea(create<SelectableText>(consoleFormat(), 400, 100)), _scrollBar(create<ScrollBar>(SCROLL_BAR_WIDTH, 100)) {}
+    : _textArea(create<SelectableText>(consoleFormat(), 400, 100)),
+      _scrollBar(create<ScrollBar>(SCROLL_BAR_WIDTH, 100)) {}
 
 void ConsoleOutputView::init() {
     _textArea->setName("output");
