@@ -19,7 +19,7 @@ class ConsolePlay : public testing::Test {
 protected:
     void SetUp() override {
         app.boot();
-        app.goTo("IntroScreen");
+        app.goTo("_IntroLevel");
         console = refCast<console::Console>(GameEngineFacade::getInstance().console());
         app.tapWhenReady("minMax");
         app.tapWhenReady("close");
@@ -68,25 +68,25 @@ TEST_F(ConsolePlay, CompletesRemembersScrollsAndFilters) {
 }
 
 TEST_F(ConsolePlay, GoesToALevelAndBackAndLeavesTheDeviceItsKeys) {
-    app.type("displ\t Level1\n");
-    ASSERT_TRUE(app.runUntilLevel("Level1"));
+    app.type("displ\t _FirstLevel\n");
+    ASSERT_TRUE(app.runUntilLevel("_FirstLevel"));
     app.type("gob\t\n");
-    ASSERT_TRUE(app.runUntilLevel("IntroScreen"));
+    ASSERT_TRUE(app.runUntilLevel("_IntroLevel"));
 
-    app.type("displayLevel Level2 first\nhalf a line");
-    ASSERT_TRUE(app.runUntilLevel("Level2"));
+    app.type("displayLevel _SecondLevel first\nhalf a line");
+    ASSERT_TRUE(app.runUntilLevel("_SecondLevel"));
     app.runFor(1s);
     app.pressKey(Keyboard::BACK);
-    EXPECT_TRUE(app.runUntilLevel("IntroScreen"));
+    EXPECT_TRUE(app.runUntilLevel("_IntroLevel"));
     app.pressKey(Keyboard::HOME);
     EXPECT_TRUE(app.runtime().hasQuit());
 }
 
 TEST_F(ConsolePlay, WatchesAndInspectsALevelThatThenGoes) {
-    app.goTo("Level1");
+    app.goTo("_FirstLevel");
     console->addToWatch("level", Dictionary{{"id", App::currentLevel()}});
     app.type("reset\nwatch level\n");
-    EXPECT_THAT(shown(), EndsWith("level[Object]\n    id[String]=Level1\n"));
+    EXPECT_THAT(shown(), EndsWith("level[Object]\n    id[String]=_FirstLevel\n"));
 
     app.type("dbg\t\n");
     app.runFrames();
@@ -97,14 +97,14 @@ TEST_F(ConsolePlay, WatchesAndInspectsALevelThatThenGoes) {
     EXPECT_THAT(app.textsShown(), testing::Contains(StartsWith("Bounds: (x=")));
 
     app.type("goBack\n");
-    ASSERT_TRUE(app.runUntilLevel("IntroScreen"));
+    ASSERT_TRUE(app.runUntilLevel("_IntroLevel"));
     app.runFrames();
     EXPECT_THAT(app.textsShown(), Not(testing::Contains(StartsWith("Bounds: (x="))));
     EXPECT_GT(app.snapshot().width(), 0);
 }
 
 TEST_F(ConsolePlay, PutsTheGameToSleepWakesItAndOutlivesItsEnd) {
-    app.goTo("Level1");
+    app.goTo("_FirstLevel");
     app.type("sleep\n");
     std::ignore = app.takeSoundsPlayed();
     app.runFor(60s);

@@ -35,6 +35,17 @@ constexpr ButtonLayout BUTTONS[] = {{"sleep", "Sleep", 240, 50},     {"wakeup", 
                                     {"destroy", "Destroy", 349, 55}, {"gc", "GC", 406, 35},
                                     {"minMax", "", 0, 20},           {"close", "", 20, 20}};
 
+/// A long figure shrinks, so that it never runs into its neighbour.
+const Ref<Label>& placeReadout(const Ref<Label>& readout, double x, double neighbourX) {
+    constexpr double GAP = 6;
+    readout->setAutoSize(TextFieldAutoSize::None);
+    readout->setShrinksToFit(true);
+    readout->setPosition({x, TOP});
+    readout->setWidth(neighbourX - x - GAP);
+    readout->setHeight(BUTTON_HEIGHT);
+    return readout;
+}
+
 /// The facade does not show its managers yet while the engine makes the console, but its proxy does.
 Ref<EventDispatcher> engineAssetManager() {
     const auto facade = Facade::current();
@@ -90,12 +101,9 @@ void TopNavigationBar::init() {
     for (const auto& control : _buttons) {
         addChild(control);
     }
-    for (const auto& [readout, x] : {std::pair{_frameRate, 5.0}, {_memory, 60.0}, {_download, 145.0}}) {
-        readout->setPosition({x, TOP});
-        readout->setAutoSize(TextFieldAutoSize::None);
-        readout->setHeight(BUTTON_HEIGHT);
-        addChild(readout);
-    }
+    addChild(placeReadout(_frameRate, 5, 60));
+    addChild(placeReadout(_memory, 60, 145));
+    addChild(placeReadout(_download, 145, BUTTONS[0].x));
     addChild(_shortcutBox);
     _assetManager = engineAssetManager();
     wakeup();
