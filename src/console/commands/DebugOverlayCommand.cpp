@@ -88,17 +88,19 @@ private:
     void onCreate() override {
         Sprite::onCreate();
         addChild(_label);
+        addChild(_outline); // on top, or the label would hide that of a small object
     }
 
     /// A new drawing costs a new raster, which may be as large as the window.
     void drawOutline(Point size) {
         if (const std::pair look(_type, size); std::exchange(_drawn, look) != look) {
-            graphics().clear();
-            graphics().lineStyle(2, _type->color, _type->outlineAlpha);
+            Graphics& art = _outline->graphics();
+            art.clear();
+            art.lineStyle(2, _type->color, _type->outlineAlpha);
             if (_type->fillAlpha > 0) {
-                graphics().beginFill(_type->color, _type->fillAlpha);
+                art.beginFill(_type->color, _type->fillAlpha);
             }
-            graphics().drawRect(0, 0, size.x, size.y);
+            art.drawRect(0, 0, size.x, size.y);
         }
     }
 
@@ -106,6 +108,7 @@ private:
     const RenderType* _type = &RENDER_TYPE_IDLE;
     std::pair<const RenderType*, Point> _drawn;
     const Ref<TextField> _label = makeNote();
+    const Ref<Shape> _outline = create<Shape>();
 };
 
 DebugOverlayCommand::DebugOverlayCommand(const Ref<DisplayObject>& stageSeed)
