@@ -1,6 +1,6 @@
 // A language pack is installed; then what it brought is loaded, its sounds are played and its texts shown.
 // An archive's checksums would guard its entries against every change, so an input may also be one bare entry:
-// its name, a line break and its content.
+// its extension, a line break and its content.
 
 #include "assets/loaders/download/ZipDownloadAsset.h"
 #include "assets/loaders/manager/AssetManager.h"
@@ -8,7 +8,6 @@
 #include "fuzz/Fuzz.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/TextField.h"
-#include "support/Samples.h"
 
 namespace zorbel::test {
 
@@ -16,14 +15,6 @@ using namespace assets;
 using namespace platform;
 
 namespace {
-
-std::string archiveFrom(std::string_view input) {
-    const auto lineEnd = input.find('\n');
-    if (input.starts_with("PK") || lineEnd == std::string_view::npos) {
-        return std::string(input);
-    }
-    return zipOf({{"assets/" + std::string(input.substr(0, lineEnd)), std::string(input.substr(lineEnd + 1))}});
-}
 
 bool load(Harness& harness, const Ref<Asset>& asset) {
     const auto manager = create<AssetManager>();
@@ -36,7 +27,6 @@ bool load(Harness& harness, const Ref<Asset>& asset) {
 
 void showTexts(Harness& harness, const Xml& file) {
     const auto texts = create<LocalizationManager>();
-    texts->setLocale("en");
     texts->setLocaleTextsFromXML(file);
     const auto field = create<TextField>();
     field->setWordWrap(true);
@@ -72,11 +62,8 @@ void use(Harness& harness, const std::string& path) {
     }
 }
 
-} // namespace
-
-void fuzz(std::string_view input) {
-    Harness harness({.width = 160, .height = 90});
-    writeFile(harness.appFolder() / "pack.zip", archiveFrom(input));
+void install(Harness& harness, std::string_view archive) {
+    writeFile(harness.appFolder() / "pack.zip", archive);
     const ExtensionPack pack{"en_core", "en", "core", "pack.zip", "1"};
     const bool installed = load(harness, create<ZipDownloadAsset>("pack", "app:/pack.zip", pack, nullptr));
     EXPECT_FALSE(pack.isInstalled()) << "The archive has brought its own marker";
@@ -89,6 +76,20 @@ void fuzz(std::string_view input) {
             use(harness, path);
         }
     }
+}
+
+} // namespace
+
+void fuzz(std::string_view input) {
+    Harness harness({.width = 160, .height = 90});
+    for (const std::string extension : {"mp3", "xml", "png", "jpg", "movie"}) {
+        if (input.starts_with(extension + '\n')) {
+            writeFile(harness.storageFolder() / ("entry." + extension), input.substr(extension.size() + 1));
+            use(harness, "entry." + extension);
+            return;
+        }
+    }
+    install(harness, input);
 }
 
 } // namespace zorbel::test

@@ -4,6 +4,7 @@ import copy
 import io
 import json
 import struct
+import subprocess
 import sys
 import zipfile
 from pathlib import Path
@@ -32,16 +33,20 @@ def movie(data):
 
 
 def pack(data):
-    with zipfile.ZipFile(data / "packs/en_intro.zip") as source:
+    with zipfile.ZipFile(data / "packs/en_core.zip") as source:
         one_of_a_kind = {Path(name).suffix: name for name in source.namelist()}
         entries = {name: source.read(name) for name in one_of_a_kind.values()}
     entries = {name: content[:2000] if name.endswith(".mp3") else content for name, content in entries.items()}
+    icon = entries.pop(one_of_a_kind[".png"])
+    for kind in ("png", "jpg"):
+        shrink = ["convert", "-", "-resize", "8x8", "-strip", f"{kind}:-"]
+        entries[f"assets/locale/en/icon.{kind}"] = subprocess.check_output(shrink, input=icon)
     entries["assets/locale/en/buttons.movie"] = (data / "library/buttons.movie").read_bytes()
     entries["assets/locale/en/rich.xml"] = (
         b'<l><texts locale="en"><module id="m"><text id="t"><![CDATA[<p align="center"><b>a</b><br>&amp;&#233;'
         b'<font face="Andika" size="20" color="#ff0000"><i><u>b c</u></i></font></p>]]></text></module></texts></l>')
     for name, content in entries.items():
-        yield name.removeprefix("assets/").encode() + b"\n" + content
+        yield name.rpartition(".")[2].encode() + b"\n" + content
         for method in (zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED):
             archive = io.BytesIO()
             with zipfile.ZipFile(archive, "w", method) as writer:

@@ -82,7 +82,7 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
     auto* const archive = zip_open(path.c_str(), ZIP_CREATE, nullptr);
     for (const auto& [name, content] : entries) {
         zip_file_add(archive, name.c_str(), zip_source_buffer(archive, content.data(), content.size(), 0),
-                     ZIP_FL_ENC_GUESS);
+                     ZIP_FL_ENC_UTF_8);
     }
     zip_close(archive);
     return readFile(path);

@@ -99,6 +99,7 @@ std::string Font::deviceFamily(const std::string& family) {
 } // namespace zorbel::platform
 
 #if ZORBEL_SANITIZE
+// NOLINTBEGIN(bugprone-reserved-identifier): the leak checker chooses these names
 /// Fontconfig holds its memory by offsets, which the leak checker cannot follow.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig";
@@ -107,4 +108,5 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
+// NOLINTEND(bugprone-reserved-identifier)
 #endif
