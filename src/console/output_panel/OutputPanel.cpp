@@ -16,8 +16,8 @@ constexpr std::uint32_t MAX_LINES = 400;
 constexpr double CONTROL_WIDTH = 120;
 constexpr double CONTROL_HEIGHT = 22;
 constexpr double MENU_HEIGHT = CONTROL_HEIGHT + OutputPanel::CONST_BORDER;
-/// Dark enough for the pale colours of information and warnings, and light enough for black and red.
-constexpr std::uint32_t TEXT_BACKGROUND = 0x69737D;
+/// Dark enough for red and the pale colours, and light enough for black.
+constexpr std::uint32_t TEXT_BACKGROUND = 0x464C53;
 
 Ref<Label> makeLabel(std::string_view text) {
     auto label = create<Label>(text);
