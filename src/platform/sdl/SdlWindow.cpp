@@ -241,16 +241,6 @@ private:
     bool _showsHand = false;
 };
 
-/// That of a common monitor when the display does not tell, or tells nonsense.
-double screenDpi() {
-    constexpr double COMMON = 96;
-    constexpr double LOWEST = 40;
-    constexpr double HIGHEST = 700;
-    float dpi = 0;
-    const bool isKnown = SDL_GetDisplayDPI(0, nullptr, nullptr, &dpi) == 0 && dpi >= LOWEST && dpi <= HIGHEST;
-    return isKnown ? dpi : COMMON;
-}
-
 } // namespace
 
 void openWindow(const WindowOptions& options) {
@@ -259,8 +249,10 @@ void openWindow(const WindowOptions& options) {
         auto& capabilities = Device::getInstance().capabilities();
         capabilities.screenResolutionX = screen.w;
         capabilities.screenResolutionY = screen.h;
+        // From across a desk a monitor looks no larger than a phone in the hand, and needs controls as large.
+        constexpr double INCHES_OF_A_PHONE = 2.8;
+        capabilities.screenDPI = std::max(screen.h, options.height) / INCHES_OF_A_PHONE;
     }
-    Device::getInstance().capabilities().screenDPI = screenDpi();
 }
 
 } // namespace zorbel::platform

@@ -21,20 +21,7 @@ void LangScreenView::onStart() {
         place(button->getGraphics(), index / rows(), index % rows());
     }
     finishPage();
-    hideCoveredCompanions();
     swipeManager().start();
-}
-
-void LangScreenView::hideCoveredCompanions() {
-    const auto companions = getGraphics()->member("companions");
-    if (!companions) {
-        return;
-    }
-    for (const auto& companion : companions->children()) {
-        const Rectangle box = companion->getBounds(page());
-        companion->setVisible(std::ranges::none_of(
-            page().children(), [&](const auto& brick) { return brick->getBounds(page()).intersects(box); }));
-    }
 }
 
 void LangScreenView::clicked(Point stagePoint) {

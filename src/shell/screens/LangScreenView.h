@@ -16,8 +16,6 @@ public:
 
 private:
     void onStart() override;
-    /// The characters beside the bricks show whole or not at all.
-    void hideCoveredCompanions();
 
     std::vector<Ref<LangButtonView>> _buttons;
 };
