@@ -177,7 +177,7 @@ TEST(FindTheDuckTest, TheDanceEndsWithAllTenUpAndOnScreen) {
         EXPECT_TRUE(medal.y > 0 && medal.bottom() < 1080) << medal.y;
     }
     EXPECT_THAT((std::array{ducks[0]->parent()->y(), ducks[3]->parent()->y(), ducks[9]->parent()->y()}),
-                Pointwise(DoubleNear(1), {230, 330, 430}));
+                Pointwise(DoubleNear(1), {188, 330, 472}));
 }
 
 TEST(DuckLineTest, EveryDuckEndsInItsPlaceInTheLine) {

@@ -39,6 +39,15 @@ void LoadingScreen::fitToStage(const Ref<MovieClip>& clip) {
     placeBranding(clip);
 }
 
+void LoadingScreen::coverStage(const Ref<MovieClip>& clip) {
+    const Stage& stage = Stage::getInstance();
+    const Point corner = clip->globalToLocal({});
+    auto& backdrop = clip->graphics();
+    backdrop.clear();
+    backdrop.beginFill(stage.color());
+    backdrop.drawRect(corner.x, corner.y, stage.stageWidth() / clip->scaleX(), stage.stageHeight() / clip->scaleY());
+}
+
 void LoadingScreen::placeBranding(const Ref<MovieClip>& clip) {
     constexpr double SIDE_MARGIN = 10;
     constexpr double CORNER_LIFT = 7;
@@ -66,6 +75,7 @@ OxelPreloader::OxelPreloader(DisplayObjectContainer& parent) : _preloaderMC(Load
 void OxelPreloader::update() {
     if (_preloaderMC && _preloaderMC->stage()) {
         LoadingScreen::fitToStage(_preloaderMC);
+        LoadingScreen::coverStage(_preloaderMC);
     }
 }
 

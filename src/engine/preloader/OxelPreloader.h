@@ -23,6 +23,8 @@ inline constexpr std::string_view DEFAULT_CHARACTER = "pellora";
 [[nodiscard]] Ref<platform::MovieClip> createClip(std::string_view character);
 /// Makes a clip that is on the stage as high as that, unless the stage is upright; centres it, and places its branding.
 void fitToStage(const Ref<platform::MovieClip>& clip);
+/// Hides what would show round a fitted screen, with the colour of the stage.
+void coverStage(const Ref<platform::MovieClip>& clip);
 /// Moves the clip's three branding blocks to the bottom edge and the corners of the stage.
 void placeBranding(const Ref<platform::MovieClip>& clip);
 

@@ -11,6 +11,19 @@ using namespace platform;
 using namespace foundation::MovieClipHelpers;
 using actions::EnterFrameBeacon;
 
+namespace {
+
+/// The icon itself stays on its frame, which chooses the character.
+std::vector<Ref<MovieClip>> movingParts(const Ref<MovieClip>& screen) {
+    std::vector parts{extract<MovieClip>(screen, "loader")};
+    if (screen && screen->member("icon")) {
+        parts.push_back(extract<MovieClip>(screen, "icon.character"));
+    }
+    return parts;
+}
+
+} // namespace
+
 void NVOLoaderTransition::init(const Ref<DisplayObject>& /*display*/) {
     BaseTransition::init(engine::LoadingScreen::createClip());
     stopRecursive(_transitionMC);
@@ -32,11 +45,15 @@ void NVOLoaderTransition::startTransition() {
 }
 
 void NVOLoaderTransition::pauseTransition() {
-    stopRecursive(extract<MovieClip>(_transitionMC, "loader"));
+    for (const auto& part : movingParts(_transitionMC)) {
+        stopRecursive(part);
+    }
 }
 
 void NVOLoaderTransition::resumeTransition() {
-    playRecursive(extract<MovieClip>(_transitionMC, "loader"));
+    for (const auto& part : movingParts(_transitionMC)) {
+        playRecursive(part);
+    }
 }
 
 void NVOPlayTransition::startTransition() {

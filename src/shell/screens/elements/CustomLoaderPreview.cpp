@@ -21,11 +21,7 @@ void CustomLoaderPreview::playPreview(std::string_view character) {
     if (const auto icon = clip->member<Sprite>("icon")) {
         BitmapHelper::bitmaptiseMC(icon);
     }
-    // On a stage of another shape the real loading screen has the stage's colour round it, not the menu.
-    const Point corner = clip->globalToLocal({});
-    clip->graphics().beginFill(stage.color());
-    clip->graphics().drawRect(corner.x, corner.y, stage.stageWidth() / clip->scaleX(),
-                              stage.stageHeight() / clip->scaleY());
+    LoadingScreen::coverStage(clip);
 
     const auto loader = extract<MovieClip>(clip, "loader");
     playRecursive(loader);
