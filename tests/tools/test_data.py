@@ -7,9 +7,10 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 from xml.etree import ElementTree
 
+import speeches
 from workshop import PROJECT, decode
 
-from content import audio
+from content import audio, voices
 
 LANGUAGES = ("ro", "en", "de", "es", "bg", "hu")
 ROMANIAN_ONLY = ("level4", "level5", "level6")
@@ -81,6 +82,30 @@ class DataTest(unittest.TestCase):
                 self.assertLess(seconds, IDLE_SECONDS - 2, files)
                 played += 1
         self.assertGreater(played, 0)
+
+    def queues(self):
+        """Yields the files of each queue of voices that code can start, in each language."""
+        for folder, assets in self.asset_lists():
+            for ids in speeches.SPEECHES.get(Path(folder).name, ()):
+                self.assertEqual([id for id in ids if id not in assets], [], folder)
+                yield [assets[id] for id in ids]
+
+    def test_code_asks_for_listed_voices_that_end_before_the_idle_hint(self):
+        seconds, files = max(
+            (sum(self.sounds[file][0] for file in files), files) for files in self.queues()
+        )
+        self.assertLess(seconds, IDLE_SECONDS - 2, files)
+
+    def test_queued_lines_make_whole_sentences(self):
+        words = {}
+        for folder in (f"assets/locale/{language}" for language in LANGUAGES):
+            script = voices.read_script(PROJECT / folder / voices.SCRIPT_NAME, {})
+            words |= {f"{folder}/{path}": line.text for path, line in script.items()}
+        for files in self.queues():
+            lines = [words[file] for file in files]
+            self.assertIn(lines[-1][-1], ".!?", lines)
+            for before, line in zip(lines, lines[1:]):
+                self.assertEqual(line[0].islower(), before[-1] not in ".!?", lines)
 
     def test_voices_are_even_effects_are_softer_and_nothing_clips(self):
         for name, (_, loudness, peak) in self.sounds.items():
