@@ -214,6 +214,7 @@ TEST_F(Shell, BricksFillColumnsByTheScreensInchesWithoutOverlapping) {
 }
 
 TEST_F(Shell, TheCreditsScrollToTheirLastBrick) {
+    Device::getInstance().capabilities().screenDPI = 300; // three rows, which are wider than the screen
     boot();
     parent.open(Parent::CREDITS);
     const auto page = app.find("swipe.page");
