@@ -3,7 +3,7 @@ from xml.etree import ElementTree
 
 from workshop import DOT, WorkshopTest
 
-from content import movie
+from content import movie, opacity
 from content.files import Fault
 
 
@@ -80,6 +80,23 @@ class MovieTest(WorkshopTest):
                     f"<symbol name='a' frames='5'>\n{content}</symbol></movie>",
                 )
                 self.assert_refused("movie.xml:3", reason)
+
+    def test_opacity_is_folded_into_a_paint_only_where_that_looks_the_same(self):
+        shape = "<path id='p' opacity='.5' {}/>"
+        shared = "<defs>" + shape.format("") + "</defs><use href='#p' fill='none' stroke='red'/>"
+        for body, expected in [
+            (shape.format(""), "fill-opacity"),
+            (shape.format("fill='none' stroke='red'"), "stroke-opacity"),
+            (shared, "stroke-opacity"),
+            (shared + "<use href='#p'/>", "opacity"),
+            ("<g stroke='red'>" + shape.format("") + "</g>", "opacity"),
+            ("<g fill-opacity='.2'>" + shape.format("") + "</g>", "opacity"),
+            (shape.format("style='stroke: red'"), "opacity"),
+            ("<g id='g'><use href='#g'/>" + shape.format("") + "</g>", "fill-opacity"),
+        ]:
+            with self.subTest(body):
+                path = ElementTree.fromstring(opacity.fold(f"<svg>{body}</svg>")).find(".//path")
+                self.assertEqual([name for name in path.attrib if "opacity" in name], [expected])
 
     def test_a_drawing_must_stand_alone(self):
         self.write(

@@ -4,7 +4,7 @@ import re
 from html import escape
 from pathlib import Path
 
-from . import xml_source
+from . import opacity, xml_source
 from .files import read_text, run
 
 _CSS_REFERENCE = re.compile(r"""(?:url\(|@import)\s*['"]?([^'")\s]*)""")
@@ -47,6 +47,7 @@ def inline(path: Path) -> str:
     """The drawing's text, fit to stand in one CDATA section."""
     _check(path)
     text = re.sub(r"^<\?xml.*?\?>", "", read_text(path), flags=re.S)
+    text = opacity.fold(text)
     text = re.sub(r"<!\[CDATA\[(.*?)]]>", lambda cdata: escape(cdata[1], False), text, flags=re.S)
     return text.replace("]]>", "]]&gt;").strip()
 
