@@ -2,6 +2,7 @@
 #include "engine/GameEngineFacade.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
+#include "platform/display/Stage.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/storage/FileSystem.h"
@@ -106,6 +107,9 @@ int play(Options options) {
             complain(failure.text());
             runtime.quit(EXIT_FAILURE);
         });
+    // The first picture goes up before the first turn sets about loading.
+    Stage::getInstance().pumpInput();
+    Stage::getInstance().draw();
     const int status = runtime.run();
     game->destroy();
     return status;

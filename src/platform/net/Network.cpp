@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fmt/core.h>
 
 namespace zorbel::platform {
@@ -13,6 +14,42 @@ constexpr std::size_t UNREAD_LIMIT = std::size_t{1} << 20U;
 constexpr long RECEIVE_BUFFER = 128L << 10U;
 constexpr long MAX_REDIRECTS = 8;
 constexpr const char* PROTOCOLS = "http,https";
+
+/// The library is opened by the first request. Linked, it and the two dozen others that it needs would be
+/// loaded before the first picture.
+struct Curl {
+    void* library = dlopen("libcurl.so.4", RTLD_LAZY);
+
+    template <class Function>
+    [[nodiscard]] Function find(const char* name) const {
+        void* const address = library ? dlsym(library, name) : nullptr;
+        return address ? reinterpret_cast<Function>(address) : throw Error("The HTTP library is not installed");
+    }
+
+#define CURL_FUNCTION(name) decltype(&curl_##name) name = find<decltype(&curl_##name)>("curl_" #name)
+    CURL_FUNCTION(easy_cleanup);
+    CURL_FUNCTION(easy_getinfo);
+    CURL_FUNCTION(easy_init);
+    CURL_FUNCTION(easy_pause);
+    CURL_FUNCTION(easy_setopt);
+    CURL_FUNCTION(easy_strerror);
+    CURL_FUNCTION(global_init);
+    CURL_FUNCTION(multi_add_handle);
+    CURL_FUNCTION(multi_cleanup);
+    CURL_FUNCTION(multi_info_read);
+    CURL_FUNCTION(multi_init);
+    CURL_FUNCTION(multi_perform);
+    CURL_FUNCTION(multi_poll);
+    CURL_FUNCTION(multi_remove_handle);
+    CURL_FUNCTION(slist_append);
+    CURL_FUNCTION(slist_free_all);
+#undef CURL_FUNCTION
+};
+
+const Curl& curl() {
+    static const Curl functions;
+    return functions;
+}
 
 std::string hostsWithoutProxy() {
     const char* const lower = std::getenv("no_proxy");
@@ -43,12 +80,12 @@ public:
         if (request.method == URLRequest::Method::Post) {
             setBody(request);
         }
-        curl_multi_add_handle(_network->_multi, _easy.get());
+        curl().multi_add_handle(_network->_multi, _easy.get());
         _network->_exchanges.push_back(this);
     }
 
     ~Exchange() override {
-        curl_multi_remove_handle(_network->_multi, _easy.get());
+        curl().multi_remove_handle(_network->_multi, _easy.get());
         std::erase(_network->_exchanges, this);
     }
 
@@ -59,7 +96,7 @@ public:
         }
         watchForStall();
         if (room > 0 && std::exchange(_paused, false)) {
-            curl_easy_pause(_easy.get(), CURLPAUSE_CONT);
+            curl().easy_pause(_easy.get(), CURLPAUSE_CONT);
         }
         _state.bytesTotal = static_cast<double>(std::max(info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T), {}));
         auto state = _state;
@@ -81,28 +118,28 @@ public:
             _state.httpStatus = status;
             _state.error = fmt::format("Cannot load {}: HTTP status {}", _address, status);
         } else {
-            _state.error = fmt::format("Cannot load {}: {}", _address, curl_easy_strerror(result));
+            _state.error = fmt::format("Cannot load {}: {}", _address, curl().easy_strerror(result));
         }
     }
 
 private:
     template <class T>
     void set(CURLoption option, T value) {
-        curl_easy_setopt(_easy.get(), option, value);
+        curl().easy_setopt(_easy.get(), option, value);
     }
 
     template <class T>
     [[nodiscard]] T info(CURLINFO what) const {
         T value{};
-        curl_easy_getinfo(_easy.get(), what, &value);
+        curl().easy_getinfo(_easy.get(), what, &value);
         return value;
     }
 
     void setBody(const URLRequest& request) {
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         set(CURLOPT_COPYPOSTFIELDS, request.body.empty() ? "" : asText(request.body).data());
-        _headers.reset(curl_slist_append(nullptr, ("Content-Type: " + request.contentType).c_str()));
-        curl_slist_append(_headers.get(), "Expect:");
+        _headers.reset(curl().slist_append(nullptr, ("Content-Type: " + request.contentType).c_str()));
+        curl().slist_append(_headers.get(), "Expect:");
         set(CURLOPT_HTTPHEADER, _headers.get());
     }
 
@@ -129,8 +166,8 @@ private:
     Ref<Network> _network;
     /// Without the query, which is no matter for an error message.
     std::string _address;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> _headers{nullptr, curl_slist_free_all};
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _easy{curl_easy_init(), curl_easy_cleanup};
+    std::unique_ptr<curl_slist, decltype(Curl::slist_free_all)> _headers{nullptr, curl().slist_free_all};
+    std::unique_ptr<CURL, decltype(Curl::easy_cleanup)> _easy{curl().easy_init(), curl().easy_cleanup};
     State _state;
     Bytes _unread;
     bool _paused = false;
@@ -139,15 +176,15 @@ private:
 };
 
 Network::Network() {
-    static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    _multi = started ? curl_multi_init() : nullptr;
+    static const bool started = curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    _multi = started ? curl().multi_init() : nullptr;
     if (!_multi) {
         throw Error("The HTTP library cannot be started");
     }
 }
 
 Network::~Network() {
-    curl_multi_cleanup(_multi);
+    curl().multi_cleanup(_multi);
 }
 
 void Network::onCreate() {
@@ -163,8 +200,8 @@ void Network::poll() {
         return;
     }
     int count = 0;
-    curl_multi_perform(_multi, &count);
-    while (const auto* const message = curl_multi_info_read(_multi, &count)) {
+    curl().multi_perform(_multi, &count);
+    while (const auto* const message = curl().multi_info_read(_multi, &count)) {
         for (auto* const exchange : _exchanges) {
             if (message->msg == CURLMSG_DONE && exchange->is(message->easy_handle)) {
                 exchange->finish(message->data.result);
@@ -184,7 +221,7 @@ std::vector<int> Network::waitingPorts() const {
 }
 
 void Network::wait(Milliseconds limit) {
-    curl_multi_poll(_multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+    curl().multi_poll(_multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
     poll();
 }
 

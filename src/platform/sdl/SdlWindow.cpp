@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <fmt/core.h>
 
 namespace zorbel::platform {
@@ -27,7 +28,13 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // Keys are read one by one, so Xlib need not spend 15 ms on its table of key sequences.
+        const bool setsComposeFile = !SDL_getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (setsComposeFile) {
+            unsetenv("XCOMPOSEFILE");
+        }
+        if (!started) {
             fail("There is no display to open a window on");
         }
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
@@ -75,12 +82,11 @@ public:
         : _window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height,
                                    SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0))),
-          _hand(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {
+          _hand(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)), _icon(options.icon) {
         if (!_window) {
             fail("The window cannot be opened");
         }
         SDL_GetWindowSize(_window.get(), &_width, &_height);
-        setIcon(options.icon);
     }
 
     [[nodiscard]] int width() const override { return _width; }
@@ -118,6 +124,9 @@ public:
             }
         }
         SDL_UpdateWindowSurfaceRects(_window.get(), rectangles.data(), static_cast<int>(rectangles.size()));
+        if (!_icon.empty()) {
+            setIcon(std::exchange(_icon, {}));
+        }
     }
 
     void showHandCursor(bool hand) override {
@@ -233,6 +242,8 @@ private:
     VideoSystem _video;
     SdlOwned<SDL_Window, SDL_DestroyWindow> _window;
     SdlOwned<SDL_Cursor, SDL_FreeCursor> _hand;
+    /// Waits until the first picture is up.
+    Bytes _icon;
     /// Drawn on in place of a surface whose pixels have another format.
     Pixels _unconverted;
     int _width = 0;
