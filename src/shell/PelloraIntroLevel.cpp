@@ -124,7 +124,8 @@ void PelloraIntroLevel::build() {
         return;
     }
     Stage::getInstance().addEventListener(Event::RESIZE, this, &PelloraIntroLevel::arrangeGraphics);
-    levelInitialized();
+    // In its turn after the flattening of the still art.
+    _setUpEnd = post(weakCallback(this, &PelloraIntroLevel::levelInitialized));
 }
 
 void PelloraIntroLevel::buildFull() {
@@ -230,6 +231,7 @@ void PelloraIntroLevel::wakeup() {
 }
 
 void PelloraIntroLevel::destroy() {
+    _setUpEnd.cancel();
     Stage::getInstance().removeEventListeners(this);
     // The views go before the bitmaps and the package that they use.
     IRunnableHelpers::destroy(std::array<Ref<Object>, 4>{std::exchange(_actionPlayer, nullptr),

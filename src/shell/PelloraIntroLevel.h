@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/view/AbstractLevelMediator.h"
+#include "platform/core/Runtime.h"
 
 namespace zorbel::actions {
 class ActionPlayer;
@@ -97,6 +98,7 @@ private:
     const Ref<LanguageSwitch> _languageSwitch;
     const Ref<RatingPrompt> _ratingPrompt;
     const Ref<StillArt> _stillArt;
+    platform::Timeout _setUpEnd;
     Ref<ScreensManager> _screens;
     // These two exist only with a language.
     Ref<actions::ActionPlayer> _actionPlayer;

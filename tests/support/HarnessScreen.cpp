@@ -78,6 +78,7 @@ void Harness::type(std::string_view text) {
 }
 
 const Pixels& Harness::snapshot() {
+    stage().invalidate();
     stage().render();
     return _window->picture();
 }

@@ -18,6 +18,9 @@ using assets::AssetManager;
 
 namespace {
 
+/// Play goes round for ever, mostly without going back.
+constexpr std::size_t MAX_HISTORY = 64;
+
 /// The language packs are unpacked here. They can be fetched again, so backups leave them out.
 void prepareStorage(const Logger& logger) {
     try {
@@ -85,6 +88,9 @@ void LevelManagerProxy::removeCurrentLevel(bool dontPush) {
     if (!dontPush) {
         _logger->debug("Pushing into history[{}]", level->getID());
         _history.push_back({level->getID(), std::move(initParams)});
+        if (_history.size() > MAX_HISTORY) {
+            _history.erase(_history.begin());
+        }
     }
     // Last, since the level may ask for yet another one from there.
     guarded([&] { AbstractLevelMediator::vemo::sleep(*level); });

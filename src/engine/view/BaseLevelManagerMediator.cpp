@@ -5,6 +5,7 @@
 #include "engine/controller/Commands.h"
 #include "engine/model/GameEngineProxy.h"
 #include "foundation/helpers/MovieClipHelpers.h"
+#include "platform/display/Stage.h"
 
 namespace zorbel::engine {
 
@@ -252,13 +253,32 @@ void BaseLevelManagerMediator::abandonSwitch(const Ref<AbstractLevelMediator>& l
 }
 
 void BaseLevelManagerMediator::onLevelInitialized() {
-    checkTransitionState();
+    if (canEndLoadingStep() && Stage::getInstance().isShowing()) {
+        awaitPictures(MAX_FRAMES_FOR_PICTURES);
+    } else {
+        checkTransitionState();
+    }
+}
+
+bool BaseLevelManagerMediator::canEndLoadingStep() const {
+    const auto collection = _player->getCurrentCollection();
+    return collection && collection->getIndex() == LOADING_STEP &&
+           _levelManagerProxy->newLevelMediator()->getIsInitialized();
+}
+
+void BaseLevelManagerMediator::awaitPictures(int frames) {
+    const auto inNextFrame = [frames](BaseLevelManagerMediator& self) {
+        if (frames > 1 && Stage::getInstance().isPreparing()) {
+            self.awaitPictures(frames - 1);
+        } else {
+            self.checkTransitionState();
+        }
+    };
+    _awaitedPictures = setTimeout(Milliseconds(1), weakCallback(this, inNextFrame));
 }
 
 void BaseLevelManagerMediator::checkTransitionState() {
-    const auto collection = _player->getCurrentCollection();
-    if (!collection || collection->getIndex() != LOADING_STEP ||
-        !_levelManagerProxy->newLevelMediator()->getIsInitialized()) {
+    if (!canEndLoadingStep()) {
         return;
     }
     if (_player->getCurrentTransition()) {
@@ -305,6 +325,7 @@ void BaseLevelManagerMediator::startNewLevel() {
 }
 
 void BaseLevelManagerMediator::removeTransitionCollectionEnqueuer() {
+    _awaitedPictures.cancel();
     _logger->debug("Removing  TransitionCollectionEnqueuer");
     _player->removeEventListeners(this);
     MovieClipHelpers::removeFromParent(_player);

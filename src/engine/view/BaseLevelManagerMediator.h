@@ -3,6 +3,7 @@
 
 #include "engine/model/LevelManagerProxy.h"
 #include "engine/transition/TransitionProxy.h"
+#include "platform/core/Runtime.h"
 
 namespace zorbel::assets {
 class AssetManagerProgressEvent;
@@ -62,6 +63,7 @@ private:
     static constexpr int COVER_STEP = 0;
     static constexpr int LOADING_STEP = 1;
     static constexpr int MIN_STEPS = 3;
+    static constexpr int MAX_FRAMES_FOR_PICTURES = 15;
 
     [[nodiscard]] Ref<TransitionCollection> chooseCollection(std::string_view id) const;
     void refuse(const std::string& reason);
@@ -70,6 +72,10 @@ private:
     void initializeNewLevel();
     void abandonSwitch(const Ref<AbstractLevelMediator>& level, const std::string& reason);
     void removeTransitionCollectionEnqueuer();
+    /// The loading step is under way, and the incoming level has set itself up.
+    [[nodiscard]] bool canEndLoadingStep() const;
+    /// Keeps the loading screen up until the level behind it is rasterised, for at most so many frames.
+    void awaitPictures(int frames);
     void checkTransitionState();
     void onProgress(assets::AssetManagerProgressEvent& event);
     void stopProgress();
@@ -80,6 +86,7 @@ private:
     const Ref<foundation::Logger> _logger = foundation::LogFactory::getLogger(NAME);
     const Ref<TransitionMediator> _transitions = create<TransitionMediator>();
     const Ref<TransitionCollectionEnqueuer> _player = _transitions->proxy().transitionCollectionEnqueuer();
+    platform::Timeout _awaitedPictures;
     State _state = STATE_INACTIVE;
     bool _isSameLevel = false;
     /// Changes whenever a switch begins or ends. Levels and transitions may ask for another level at any time, so a

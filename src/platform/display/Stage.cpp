@@ -82,6 +82,14 @@ void Stage::render() {
     }
 }
 
+bool Stage::isPreparing() const {
+    return isShowing() && _renderer->isPreparing();
+}
+
+bool Stage::isShowing() const {
+    return _window && _window->isShowing();
+}
+
 void Stage::pumpInput() {
     if (!_window) {
         return;
@@ -98,7 +106,7 @@ void Stage::pumpInput() {
 }
 
 void Stage::draw() {
-    if (_window && _window->isShowing()) {
+    if (isShowing()) {
         render();
     }
 }

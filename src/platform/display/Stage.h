@@ -38,10 +38,15 @@ public:
     /// Hands the focus what the last key has typed, unless that key was vetoed or was a shortcut.
     void sendText(std::string_view text);
 
+    /// Whether the loop draws it.
+    [[nodiscard]] bool isShowing() const;
     /// Has the next drawing cover the whole window, not just what changed.
     void invalidate();
     /// Brings the window up to date now, whether it shows or not.
     void render();
+    /// What lies behind other things is rasterised ahead, a share in each frame. Whether the last frame left some of
+    /// it undone; a loading screen that stays until then uncovers the next scene without a stutter.
+    [[nodiscard]] bool isPreparing() const;
 
     void pumpInput() override;
     void draw() override;

@@ -20,10 +20,17 @@ Image imageOf(const Raster& raster) {
                                           const_cast<std::uint32_t*>(pixels.data().data()), pixels.width() * 4));
 }
 
+Image imageOf(std::uint32_t pixel, int opacity) {
+    const auto channel = [&](int shift) {
+        return static_cast<std::uint16_t>((pixel >> shift & 0xFF) * opacity / 255 * 0x101);
+    };
+    const pixman_color_t color{channel(16), channel(8), channel(0), channel(24)};
+    return Image(pixman_image_create_solid_fill(&color));
+}
+
 /// Null for full opacity.
 Image maskOf(int opacity) {
-    const pixman_color_t color{0, 0, 0, static_cast<std::uint16_t>(opacity * 0x101)};
-    return Image(opacity < 255 ? pixman_image_create_solid_fill(&color) : nullptr);
+    return opacity < 255 ? imageOf(0xFF000000, opacity) : nullptr;
 }
 
 /// Narrows a row to the pixels whose middles have `slope * x + offset` between `low` and `high`.
@@ -84,13 +91,15 @@ void Compositor::blendUnclipped(const Stamp& stamp, const Raster& raster, const 
     if (box.isEmpty()) {
         return;
     }
-    if (!stamp.isAligned()) {
+    if (!stamp.isAligned() && !stamp.isPlain()) {
         blendResampled(_target->view, box, stamp, raster);
         return;
     }
-    pixman_image_composite32(stamp.hides(box, raster) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, imageOf(raster).get(),
-                             maskOf(stamp.opacity).get(), _target->image.get(), box.left - toInt(stamp.placement.tx),
-                             box.top - toInt(stamp.placement.ty), 0, 0, box.left, box.top, box.width(), box.height());
+    const Image source = stamp.isPlain() ? imageOf(raster.pixels->data().front(), stamp.opacity) : imageOf(raster);
+    pixman_image_composite32(stamp.hides(box, raster) ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, source.get(),
+                             maskOf(stamp.isPlain() ? 255 : stamp.opacity).get(), _target->image.get(),
+                             box.left - toInt(stamp.placement.tx), box.top - toInt(stamp.placement.ty), 0, 0, box.left,
+                             box.top, box.width(), box.height());
 }
 
 } // namespace zorbel::platform

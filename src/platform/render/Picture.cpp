@@ -7,6 +7,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 
@@ -63,6 +64,19 @@ public:
         const auto shows = [](const auto& paint) { return paint && paint->alpha > 0; };
         return std::ranges::none_of(
             _figures, [&](const Figure& figure) { return shows(figure.style.fill) || shows(figure.style.line); });
+    }
+
+    [[nodiscard]] bool isPlain() const override {
+        if (_figures.size() != 1 || _figures.front().style.line || _figures.front().steps.size() != 5) {
+            return false;
+        }
+        const auto& steps = _figures.front().steps;
+        const Point from = steps[0].end;
+        const Point to = steps[2].end;
+        const std::array<Point, 4> corners{{{to.x, from.y}, to, {from.x, to.y}, from}};
+        return std::ranges::equal(std::span(steps).subspan(1), corners, [](const Figure::Step& step, Point corner) {
+            return step.draws && step.firstControl == corner && step.secondControl == corner && step.end == corner;
+        });
     }
 
     void paint(Canvas& canvas) const override {

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] virtual bool covers(Point /*point*/) const { return true; }
     /// Whether painting would leave no trace.
     [[nodiscard]] virtual bool isBlank() const { return false; }
+    /// Whether it is one colour all over its bounds.
+    [[nodiscard]] virtual bool isPlain() const { return false; }
     /// The pixels of a picture that is made of them, one to a unit.
     [[nodiscard]] virtual Ref<const Pixels> pixels() const { return nullptr; }
     virtual void paint(Canvas& canvas) const = 0;

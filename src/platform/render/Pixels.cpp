@@ -8,12 +8,25 @@
 #include <cmath>
 #include <fmt/core.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/mman.h>
 
 namespace zorbel::platform {
 namespace {
 
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG";
 constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8\xFF";
+
+constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20U;
+
+/// The bytes of the huge pages that so many pixels would fill more than half. The address sanitizer guards only the
+/// heap.
+std::size_t hugeBytesFor([[maybe_unused]] std::size_t count) {
+#ifdef __SANITIZE_ADDRESS__
+    return 0;
+#else
+    return (count * sizeof(std::uint32_t) + HUGE_PAGE / 2 - 1) / HUGE_PAGE * HUGE_PAGE;
+#endif
+}
 
 /// Far beyond any screen, yet safe to add and subtract.
 int toCoordinate(double value) {
@@ -56,6 +69,34 @@ void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, bool* ref
 
 } // namespace
 
+std::uint32_t* PixelMemory::allocate(std::size_t count) {
+    const std::size_t hugeBytes = hugeBytesFor(count);
+    if (hugeBytes == 0) {
+        return std::allocator<std::uint32_t>().allocate(count);
+    }
+    // The system aligns a mapping only to small pages, so one with room to spare is cut to shape.
+    const std::size_t kept = hugeBytes + HUGE_PAGE;
+    std::size_t room = kept + HUGE_PAGE;
+    void* const mapped = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    void* start = mapped;
+    std::align(HUGE_PAGE, kept, start, room);
+    munmap(mapped, kept + HUGE_PAGE - room);
+    munmap(static_cast<std::byte*>(start) + kept, room - kept);
+    madvise(start, hugeBytes, MADV_HUGEPAGE);
+    return static_cast<std::uint32_t*>(start);
+}
+
+void PixelMemory::deallocate(std::uint32_t* pixels, std::size_t count) {
+    if (const std::size_t hugeBytes = hugeBytesFor(count); hugeBytes > 0) {
+        munmap(pixels, hugeBytes + HUGE_PAGE);
+    } else {
+        std::allocator<std::uint32_t>().deallocate(pixels, count);
+    }
+}
+
 PixelBox PixelBox::around(const Rectangle& rectangle) {
     constexpr double NOISE = 1e-6;
     return {toCoordinate(std::floor(rectangle.x + NOISE)), toCoordinate(std::floor(rectangle.y + NOISE)),
@@ -86,8 +127,10 @@ Pixels::Pixels(int width, int height, std::uint32_t fill) : _width(width), _heig
     if (!isAllowedSize(width, height)) {
         throw ArgumentError(fmt::format("A bitmap cannot be {} by {} pixels", width, height));
     }
-    const auto count = static_cast<std::size_t>(width) * height;
-    _data = premultiplied(fill) == 0 ? std::vector<std::uint32_t>(count) : std::vector(count, premultiplied(fill));
+    _data.resize(static_cast<std::size_t>(width) * height);
+    if (premultiplied(fill) != 0) {
+        std::ranges::fill(_data, premultiplied(fill));
+    }
 }
 
 bool Pixels::isPngOrJpeg(ByteView file) {

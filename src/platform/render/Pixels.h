@@ -41,6 +41,20 @@ struct PixelView {
     [[nodiscard]] std::uint32_t* row(int y) const { return data + std::ptrdiff_t{y} * stride; }
 };
 
+/// Gives a large picture huge pages. Faulting it in by small ones can take longer than drawing it.
+struct PixelMemory {
+    using value_type = std::uint32_t;
+    template <class>
+    struct rebind {
+        using other = PixelMemory;
+    };
+
+    [[nodiscard]] static value_type* allocate(std::size_t count);
+    static void deallocate(value_type* pixels, std::size_t count);
+
+    bool operator==(const PixelMemory&) const = default;
+};
+
 /// Pixels of its own, in the format of `PixelView`. Single colours go in and out as plain 0xAARRGGBB.
 class Pixels {
 public:
@@ -70,7 +84,7 @@ public:
 private:
     int _width = 0;
     int _height = 0;
-    std::vector<std::uint32_t> _data;
+    std::vector<std::uint32_t, PixelMemory> _data;
 };
 
 } // namespace zorbel::platform

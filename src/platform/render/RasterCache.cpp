@@ -3,6 +3,7 @@
 #include "platform/render/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace zorbel::platform {
 namespace {
@@ -42,16 +43,30 @@ Raster::Raster(Ref<const Pixels> content) : pixels(std::move(content)), bands(pi
 std::size_t RasterCache::Hash::operator()(const RasterKey& key) const {
     std::size_t hash = key.picture;
     for (const double number : {key.transform.a, key.transform.b, key.transform.tx, key.transform.ty}) {
-        hash = hash * 31 + std::hash<double>()(number);
+        hash = hash * 31 + (std::bit_cast<std::uint64_t>(number + 0.0) >> 32U); // the sum turns -0 into 0
     }
     return hash;
 }
 
-const Raster& RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& picture) {
-    if (const auto found = _index.find(key); found != _index.end()) {
-        _entries.splice(_entries.end(), _entries, found->second);
-        return found->second->raster;
+std::int64_t RasterCache::costOf(const RasterKey& key) const {
+    constexpr std::int64_t SETTING_UP = 12'000;
+    return _index.contains(key) ? 0 : SETTING_UP + std::int64_t{key.width} * key.height;
+}
+
+const Raster* RasterCache::keep(const RasterKey& key) {
+    const auto found = _index.find(key);
+    if (found == _index.end()) {
+        return nullptr;
     }
+    _entries.splice(_entries.end(), _entries, found->second);
+    return &found->second->raster;
+}
+
+const Raster& RasterCache::fetch(const RasterKey& key, const Ref<const Picture>& picture) {
+    if (const Raster* const known = keep(key)) {
+        return *known;
+    }
+    _work += costOf(key);
     constexpr std::size_t BOOKKEEPING = 400;
     const auto own = key.transform == Matrix() && !key.tint ? picture->pixels() : nullptr;
     const std::size_t bytes = BOOKKEEPING + (own ? 0 : sizeof(std::uint32_t) * key.width * key.height);

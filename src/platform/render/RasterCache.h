@@ -44,9 +44,15 @@ class RasterCache {
 public:
     void setBudget(std::size_t bytes) { _budget = bytes; }
     [[nodiscard]] std::size_t bytes() const { return _bytes; }
+    /// What all rasterising so far has cost, in the unit of `costOf`.
+    [[nodiscard]] std::int64_t work() const { return _work; }
+    /// What fetching would cost, reckoned in pixels: a hundred thousand take about a millisecond.
+    [[nodiscard]] std::int64_t costOf(const RasterKey& key) const;
 
     /// The raster lasts until the next call.
     [[nodiscard]] const Raster& fetch(const RasterKey& key, const Ref<const Picture>& picture);
+    /// Counts the raster as just used. Null when it is not there.
+    const Raster* keep(const RasterKey& key);
     /// Drops the rasters of pictures that are gone.
     void dropOrphans();
 
@@ -71,6 +77,7 @@ private:
     std::unordered_map<RasterKey, Entries::iterator, Hash> _index;
     std::size_t _budget = 0;
     std::size_t _bytes = 0;
+    std::int64_t _work = 0;
 };
 
 } // namespace zorbel::platform

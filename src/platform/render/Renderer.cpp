@@ -10,8 +10,12 @@ namespace {
 
 /// After so many frames without moving, a layer gets the sharpest raster again.
 constexpr int FRAMES_TO_REST = 20;
-/// So many pixels are sharpened in one frame; the rest wait their turn.
-constexpr std::int64_t SHARPENED_PER_FRAME = 50'000;
+/// Of the cache's work, a frame spends so much on rasters that could wait, and so much on rasters for later. The rest
+/// waits.
+constexpr std::int64_t SPARE_WORK_PER_FRAME = 300'000;
+constexpr std::int64_t PREPARING_PER_FRAME = 500'000;
+/// What fades in can wait for its raster, unnoticed, while it is fainter than this.
+constexpr double FAINT = 0.3;
 constexpr unsigned FRAMES_BETWEEN_SWEEPS = 15;
 
 /// Whether the item has an extent, and one that arithmetic can still place to a pixel.
@@ -69,19 +73,30 @@ std::vector<PixelBox> Renderer::draw(const PixelView& target, DrawList list, std
         resize(target.box());
     }
     if (++_frameCount % FRAMES_BETWEEN_SWEEPS == 0) {
-        _cache.dropOrphans();
+        sweep();
     }
     Damage damage;
-    if (std::exchange(_invalid, false)) {
+    if (_invalid) {
         damage.add(_screen);
     }
     replaceLayers(std::move(list), damage);
+    _invalid = false;
     auto areas = damage.take();
+    const std::int64_t workBefore = _cache.work();
     Compositor compositor(target);
     for (const auto& area : areas) {
         redraw(compositor, area, background);
     }
+    prepare(workBefore + PREPARING_PER_FRAME);
     return areas;
+}
+
+void Renderer::sweep() {
+    _cache.dropOrphans();
+    // What rests is seldom drawn, yet all of it may be needed in one frame.
+    for (const auto& layer : _layers) {
+        _cache.keep(layer.stamp.key);
+    }
 }
 
 void Renderer::resize(const PixelBox& screen) {
@@ -93,33 +108,44 @@ void Renderer::resize(const PixelBox& screen) {
     invalidate();
 }
 
-Renderer::Layer Renderer::newLayer(DrawItem item) {
+Renderer::Layer Renderer::newLayer(DrawItem item) const {
     Stamp stamp = restingStamp(item, _screen);
-    // The next page's scenery is made ready now, or sliding to it would begin with a stutter.
-    const Rectangle nearby = _screen.toRectangle().inflated(_screen.width() / 2.0);
-    if (stamp.box.isEmpty() && isScenery(item, _screen) &&
-        item.matrix.apply(item.picture->bounds()).intersects(nearby)) {
-        std::ignore = _cache.fetch(stamp.key, item.picture);
+    // What appears on a moving thing, as an eyelid on a face, will move too: a raster of its very pose would be wasted.
+    const Layer* const below = _layers.empty() ? nullptr : &_layers.back();
+    if (below && below->stillFrames == 0 && !below->stamp.box.intersection(stamp.box).isEmpty()) {
+        stamp = sharedStamp(item, _screen);
+        return {std::move(item), std::move(stamp), 0};
     }
     return {std::move(item), std::move(stamp), FRAMES_TO_REST};
 }
 
 Renderer::Layer Renderer::nextLayer(DrawItem item, const Layer& last) {
     if (item == last.item && last.stillFrames == FRAMES_TO_REST) {
-        return {std::move(item), last.stamp, FRAMES_TO_REST};
+        return {std::move(item), last.stamp, FRAMES_TO_REST, last.prepared};
     }
     int stillFrames = item.matrix == last.item.matrix ? std::min(last.stillFrames + 1, FRAMES_TO_REST) : 0;
-    if (stillFrames == FRAMES_TO_REST && last.stillFrames < FRAMES_TO_REST) {
-        if (_sharpenedPixels < SHARPENED_PER_FRAME) {
-            Stamp stamp = restingStamp(item, _screen);
-            _sharpenedPixels += stamp.box.area();
-            return {std::move(item), std::move(stamp), stillFrames};
+    const bool comesToRest = stillFrames == FRAMES_TO_REST && last.stillFrames < FRAMES_TO_REST;
+    Stamp stamp = comesToRest       ? restingStamp(item, _screen)
+                  : stillFrames > 0 ? unmovedStamp(item, _screen, last.stamp)
+                                    : movingStamp(item, _screen, last.stamp.key);
+    if (stamp.key != last.stamp.key && !stamp.box.isEmpty() && !afford(stamp.key)) {
+        if (comesToRest) {
+            stamp = unmovedStamp(item, _screen, last.stamp);
+            --stillFrames;
+        } else {
+            stamp = makeshiftStamp(item, _screen, last.stamp.key).value_or(stamp);
         }
-        --stillFrames;
     }
-    Stamp stamp =
-        stillFrames > 0 ? unmovedStamp(item, _screen, last.stamp) : movingStamp(item, _screen, last.stamp.key);
-    return {std::move(item), std::move(stamp), stillFrames};
+    return {std::move(item), std::move(stamp), stillFrames, last.prepared};
+}
+
+bool Renderer::afford(const RasterKey& key) {
+    const std::int64_t cost = _cache.costOf(key);
+    if (cost > 0 && _spareWork <= 0) {
+        return false;
+    }
+    _spareWork -= cost;
+    return true;
 }
 
 void Renderer::replaceLayers(DrawList list, Damage& damage) {
@@ -130,7 +156,7 @@ void Renderer::replaceLayers(DrawList list, Damage& damage) {
         byOwner.emplace(layer.item.owner, &layer);
     }
     _layers.reserve(list.size());
-    _sharpenedPixels = 0;
+    _spareWork = SPARE_WORK_PER_FRAME;
     // The layers that stay as they were must also keep their order. All others are damage, where they were and are.
     std::size_t passed = 0;
     const auto passTo = [&](std::size_t end) {
@@ -144,6 +170,10 @@ void Renderer::replaceLayers(DrawList list, Damage& damage) {
         const bool continues = last && last->item.picture == item.picture && last->item.tint == item.tint;
         const Layer& layer =
             _layers.emplace_back(continues ? nextLayer(std::move(item), *last) : newLayer(std::move(item)));
+        if (!last && !_invalid && layer.item.alpha < FAINT && !afford(layer.stamp.key)) {
+            _layers.pop_back();
+            continue;
+        }
         if (continues && last >= old.data() + passed && layer.stamp == last->stamp) {
             passTo(last - old.data());
             ++passed;
@@ -168,6 +198,23 @@ void Renderer::redraw(Compositor& compositor, const PixelBox& area, std::uint32_
         if (!layer->stamp.box.intersection(area).isEmpty()) {
             compositor.blend(layer->stamp, _cache.fetch(layer->stamp.key, layer->item.picture), area);
         }
+    }
+}
+
+void Renderer::prepare(std::int64_t workLimit) {
+    // That takes in the next page, or sliding to it would begin with a stutter.
+    const Rectangle nearby = _screen.toRectangle().inflated(_screen.width() / 2.0);
+    _preparing = false;
+    for (auto& [item, stamp, stillFrames, prepared] : _layers) {
+        if (prepared || !item.matrix.apply(item.picture->bounds()).intersects(nearby)) {
+            continue;
+        }
+        if (_cache.work() >= workLimit && _cache.costOf(stamp.key) > 0) {
+            _preparing = true;
+            return;
+        }
+        std::ignore = _cache.fetch(stamp.key, item.picture);
+        prepared = true;
     }
 }
 

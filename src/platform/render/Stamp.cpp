@@ -9,6 +9,9 @@ namespace zorbel::platform {
 namespace {
 
 constexpr double SUBPIXEL = 1.0 / 16;
+/// How far from its own scale a raster may be shown when a new one would cost too much.
+constexpr double MOST_SHRINKING = 0.5;
+constexpr double MOST_STRETCHING = 1.5;
 
 double roundTo(double value, double step) {
     return std::floor(value / step + 0.5) * step;
@@ -33,6 +36,15 @@ bool showsPixelForPixel(const DrawItem& item) {
            item.picture->pixels();
 }
 
+/// A new raster of a large picture would cost a frame, so its old one must do for longer.
+bool isLarge(const DrawItem& item, const PixelBox& screen) {
+    return areaOnScreen(item) > static_cast<double>(screen.area()) / 16;
+}
+
+bool isScenery(const DrawItem& item, const PixelBox& screen) {
+    return areaOnScreen(item) > std::max(static_cast<double>(screen.area()) / 6, 1e5);
+}
+
 bool snapsToPixels(const DrawItem& item, const PixelBox& screen) {
     return showsPixelForPixel(item) || (item.matrix.b == 0 && item.matrix.c == 0 && isScenery(item, screen));
 }
@@ -50,7 +62,7 @@ RasterKey keyFor(const DrawItem& item, Matrix transform) {
 Stamp stampOf(const DrawItem& item, const PixelBox& screen, const RasterKey& key, const Matrix& placement) {
     Stamp stamp{key, placement, {}, toInt(std::clamp(item.alpha, 0.0, 1.0) * 255 + 0.5), item.tiltedClips};
     const Rectangle raster = PixelBox{0, 0, key.width, key.height}.toRectangle();
-    const double fringe = stamp.isAligned() ? 0 : 0.5;
+    const double fringe = stamp.isAligned() || stamp.isPlain() ? 0 : 0.5;
     stamp.box = PixelBox::nearest(placement.apply(raster.inflated(fringe))).intersection(screen);
     if (item.clip) {
         stamp.box = stamp.box.intersection(PixelBox::nearest(*item.clip));
@@ -70,8 +82,20 @@ Stamp stretched(const DrawItem& item, const PixelBox& screen, const RasterKey& k
     return stampOf(item, screen, key, key.transform.inverted().value_or(Matrix()).then(item.matrix));
 }
 
+/// One pixel from the picture's middle, spread over its place.
+Stamp plain(const DrawItem& item, const PixelBox& screen) {
+    const Point middle = item.picture->bounds().center();
+    const Rectangle shown = item.matrix.apply(item.picture->bounds());
+    const Matrix closeUp = Matrix::translation(-middle.x, -middle.y).then(Matrix::scaling(1000, 1000));
+    return stampOf(item, screen, {item.picture->id(), closeUp, 1, 1, item.tint},
+                   {shown.width, 0, 0, shown.height, shown.x, shown.y});
+}
+
 /// Fills whole pixels, so that an opaque picture stays opaque to its edge and no seam opens beside it.
 Stamp snapped(const DrawItem& item, const PixelBox& screen) {
+    if (item.picture->isPlain()) {
+        return plain(item, screen);
+    }
     const Rectangle bounds = item.picture->bounds();
     const Rectangle shown = item.matrix.apply(bounds);
     const bool natural = showsPixelForPixel(item);
@@ -94,7 +118,7 @@ double affordableScale(const DrawItem& item, const PixelBox& screen) {
 
 /// Upright, at the nearest of a limited set of scales: one raster serves every angle, and many items.
 Matrix sharedPose(const Matrix& matrix) {
-    constexpr double STEPS_PER_DOUBLING = 32;
+    constexpr double STEPS_PER_DOUBLING = 16;
     const auto nearest = [](double scale) {
         return std::exp2(std::round(std::log2(scale) * STEPS_PER_DOUBLING) / STEPS_PER_DOUBLING);
     };
@@ -116,12 +140,12 @@ bool Stamp::isAligned() const {
 }
 
 bool Stamp::hides(const PixelBox& area, const Raster& raster) const {
-    return opacity == 255 && tiltedClips.empty() && isAligned() && box.intersection(area) == area &&
-           area.top >= placement.ty + raster.opaqueTop && area.bottom <= placement.ty + raster.opaqueBottom;
-}
-
-bool isScenery(const DrawItem& item, const PixelBox& screen) {
-    return areaOnScreen(item) > std::max(static_cast<double>(screen.area()) / 6, 1e5);
+    if (opacity < 255 || !tiltedClips.empty() || box.intersection(area) != area) {
+        return false;
+    }
+    return isPlain() ? raster.opaqueBottom == 1
+                     : isAligned() && area.top >= placement.ty + raster.opaqueTop &&
+                           area.bottom <= placement.ty + raster.opaqueBottom;
 }
 
 Stamp restingStamp(const DrawItem& item, const PixelBox& screen) {
@@ -137,18 +161,28 @@ Stamp movingStamp(const DrawItem& item, const PixelBox& screen, const RasterKey&
             return stamp;
         }
     }
-    // A new raster of a large picture would cost a frame, so its old one must do for longer.
-    const bool large = areaOnScreen(item) > static_cast<double>(screen.area()) / 16;
-    if (stretchesWithin(last, item.matrix, large ? 0.5 : 0.98, large ? 1.5 : 1.02)) {
+    const bool large = isLarge(item, screen);
+    if (stretchesWithin(last, item.matrix, large ? MOST_SHRINKING : 0.94, large ? MOST_STRETCHING : 1.04)) {
         return stretched(item, screen, last);
     }
     if (const double scale = affordableScale(item, screen); scale < 1) {
-        return stretchesWithin(last, item.matrix, 0.5 / scale, 1.5 / scale) ? stretched(item, screen, last)
-                                                                            : restingStamp(item, screen);
+        return stretchesWithin(last, item.matrix, MOST_SHRINKING / scale, MOST_STRETCHING / scale)
+                   ? stretched(item, screen, last)
+                   : restingStamp(item, screen);
     }
+    return sharedStamp(item, screen);
+}
+
+Stamp sharedStamp(const DrawItem& item, const PixelBox& screen) {
     const RasterKey shared = keyFor(item, sharedPose(item.matrix));
-    const bool fits = !large && shared.width <= screen.width() && shared.height <= screen.height();
+    const bool fits = !isLarge(item, screen) && shared.width <= screen.width() && shared.height <= screen.height();
     return fits ? stretched(item, screen, shared) : restingStamp(item, screen);
+}
+
+std::optional<Stamp> makeshiftStamp(const DrawItem& item, const PixelBox& screen, const RasterKey& last) {
+    return stretchesWithin(last, item.matrix, MOST_SHRINKING, MOST_STRETCHING)
+               ? std::optional(stretched(item, screen, last))
+               : std::nullopt;
 }
 
 Stamp unmovedStamp(const DrawItem& item, const PixelBox& screen, const Stamp& last) {

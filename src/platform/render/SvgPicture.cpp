@@ -6,6 +6,7 @@
 #include "platform/render/Picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <librsvg/rsvg.h>
@@ -59,9 +60,16 @@ void refuseOutsideContent(const Xml& svg, std::string_view text) {
     }
 }
 
+/// Whether some part may be drawn on a surface of its own first.
+bool mayHaveLayers(std::string_view svg) {
+    const std::string text = replaceAll(svg, "-opacity", "");
+    return std::ranges::any_of(std::array{"opacity", "clip", "mask", "filter", "pattern", "marker", "style"},
+                               [&](const char* word) { return contains(text, word); });
+}
+
 class SvgPicture final : public Picture {
 public:
-    explicit SvgPicture(std::string text) : _text(std::move(text)) {
+    explicit SvgPicture(std::string text) : _text(std::move(text)), _hasLayers(mayHaveLayers(_text)) {
         const Xml svg = Xml::parse(_text);
         _viewBox = viewBoxOf(svg);
         refuseOutsideContent(svg, _text);
@@ -86,7 +94,7 @@ public:
 
     void paint(Canvas& canvas) const override {
         const Matrix& matrix = canvas.transform();
-        if (matrix.b == 0 && matrix.c == 0 && matrix.a > 0 && matrix.d > 0) {
+        if (!_hasLayers || (matrix.b == 0 && matrix.c == 0 && matrix.a > 0 && matrix.d > 0)) {
             render(canvas.cairo());
             return;
         }
@@ -129,6 +137,7 @@ private:
     }
 
     std::string _text;
+    bool _hasLayers;
     Rectangle _viewBox;
     mutable WeakRef<RsvgHandle> _parsed;
     mutable std::vector<bool> _shape;

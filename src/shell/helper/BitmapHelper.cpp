@@ -44,9 +44,21 @@ void StillArt::add(const Ref<DisplayObjectContainer>& clip) {
     stopRecursive(clip);
     removeMouseInteraction(clip);
     std::vector content(clip->children().begin(), clip->children().end());
-    _pieces.push_back({clip, std::move(content), BitmapHelper::bitmaptiseMC(clip)});
+    _pieces.push_back({clip, std::move(content)});
+    postFlattening(_pieces.size() - 1);
     _scale = levelLayer().scaleX();
     Stage::getInstance().addEventListener(Event::RESIZE, this, &StillArt::redraw);
+}
+
+void StillArt::postFlattening(std::size_t index) {
+    _pieces[index].flattening = post(weakCallback(this, [index](StillArt& self) {
+        Piece& piece = self._pieces[index];
+        piece.clip->removeChildren();
+        for (const auto& child : piece.content) {
+            piece.clip->addChild(child);
+        }
+        piece.bitmap = BitmapHelper::bitmaptiseMC(piece.clip);
+    }));
 }
 
 void StillArt::redraw() {
@@ -54,19 +66,17 @@ void StillArt::redraw() {
         return;
     }
     _scale = levelLayer().scaleX();
-    for (auto& [clip, content, bitmap] : _pieces) {
-        clip->removeChildren();
-        for (const auto& child : content) {
-            clip->addChild(child);
-        }
-        bitmap = BitmapHelper::bitmaptiseMC(clip);
+    for (std::size_t index = 0; index < _pieces.size(); ++index) {
+        postFlattening(index);
     }
 }
 
 void StillArt::destroy() {
     Stage::getInstance().removeEventListeners(this);
     for (const auto& piece : std::exchange(_pieces, {})) {
-        piece.bitmap->dispose();
+        if (piece.bitmap) {
+            piece.bitmap->dispose();
+        }
     }
 }
 

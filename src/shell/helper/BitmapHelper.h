@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/interfaces/Lifecycle.h"
+#include "platform/core/Runtime.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ Ref<platform::BitmapData> bitmaptiseMC(const Ref<platform::DisplayObjectContaine
 /// Owns the bitmaps of flattened clips, and draws them again when the stage changes its size, so that they stay sharp.
 class StillArt final : public virtual foundation::IDestroy {
 public:
-    /// Stops the clip, turns its pointer input off, and flattens it.
+    /// Stops the clip, turns its pointer input off, and posts its flattening: the loop spreads many over its frames.
     void add(const Ref<platform::DisplayObjectContainer>& clip);
     /// Frees the bitmaps: the clips show nothing afterwards.
     void destroy() override;
@@ -34,9 +35,11 @@ private:
     struct Piece {
         Ref<platform::DisplayObjectContainer> clip;
         std::vector<Ref<platform::DisplayObject>> content;
-        Ref<platform::BitmapData> bitmap;
+        Ref<platform::BitmapData> bitmap{};
+        platform::Timeout flattening{};
     };
 
+    void postFlattening(std::size_t index);
     void redraw();
 
     std::vector<Piece> _pieces;

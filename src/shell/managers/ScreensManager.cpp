@@ -38,10 +38,11 @@ void ScreensTransitionManager::init(const Ref<MovieClip>& mainClip, Screens scre
     _screens = std::move(screens);
     const bool canPlay = _screens.contains(PelloraIntroLevel::PLAY_SCREEN);
     _current = _screens.at(canPlay ? PelloraIntroLevel::PLAY_SCREEN : PelloraIntroLevel::LANG_SCREEN);
+    // Now, so that it is rasterised behind the loading screen.
+    _holder->addChild(_current->getGraphics());
 }
 
 void ScreensTransitionManager::start() {
-    _holder->addChild(_current->getGraphics());
     _current->start();
 }
 
