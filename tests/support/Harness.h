@@ -51,6 +51,7 @@ public:
 
     /// The debug output so far. It is also printed when ZORBEL_TRACE is set.
     [[nodiscard]] const std::vector<std::string>& traceLines() const { return _traceLines; }
+    [[nodiscard]] std::vector<std::string> takeTraceLines() { return std::exchange(_traceLines, {}); }
     [[nodiscard]] bool traced(std::string_view part) const;
     /// The messages of the exceptions that have escaped handlers, which then no longer fail the test.
     [[nodiscard]] std::vector<std::string> takeFaults() { return std::exchange(_faults, {}); }
