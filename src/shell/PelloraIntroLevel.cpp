@@ -117,10 +117,8 @@ void PelloraIntroLevel::build() {
             buildLanguageOnly();
         }
         arrangeGraphics();
-    } catch (const Error& error) {
-        // The engine's own guard ended with init, and would wait for this level for ever.
-        GameEngineFacade::getInstance().failStartUp(
-            fmt::format("The level[{}] could not be set up: {}", LEVEL_NAME, error.what()));
+    } catch (const std::exception& error) {
+        levelFailed(error.what());
         return;
     }
     Stage::getInstance().addEventListener(Event::RESIZE, this, &PelloraIntroLevel::arrangeGraphics);

@@ -258,5 +258,26 @@ TEST(ShellData, AMissingMovieEndsTheStartUpWithItsName) {
     EXPECT_THAT(reason, HasSubstr("[play]"));
 }
 
+TEST(ShellData, AMovieThatGoesMissingLaterLeadsBackToTheMapUntilItIsThereAgain) {
+    const TemporaryFolder data;
+    std::filesystem::copy(builtDataFolder(), data.path(), std::filesystem::copy_options::recursive);
+    const auto movie = data.path() / "assets/generic/levels/pellora/lang.movie";
+    App app({.device = {.appFolder = data.path()}});
+    app.boot();
+    const auto onFailure = app.game().subscribe<ErrorEvent>(
+        engine::GameEngineFacade::START_UP_FAILED, [](const ErrorEvent& event) { ADD_FAILURE() << event.text(); });
+    Parent(app).goToMap();
+
+    std::filesystem::rename(movie, data.path() / "aside");
+    app.pressKey(Keyboard::BACK);
+    ASSERT_TRUE(app.runUntil([&] { return app.traced("The movie [lang] has not loaded"); }));
+    ASSERT_TRUE(app.runUntilLevel(game::LogicConsts::INTRO_LEVEL));
+
+    std::filesystem::rename(data.path() / "aside", movie);
+    app.pressKey(Keyboard::BACK);
+    Parent(app).open(Parent::LANGUAGES);
+    EXPECT_TRUE(app.find("lang_hu"));
+}
+
 } // namespace
 } // namespace zorbel::test

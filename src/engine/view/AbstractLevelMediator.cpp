@@ -62,6 +62,12 @@ void AbstractLevelMediator::levelInitialized() {
     }
 }
 
+void AbstractLevelMediator::levelFailed(std::string_view reason) {
+    if (getIsInitializing()) {
+        sendNotification(LEVEL_FAILED, reason);
+    }
+}
+
 const Ref<MovieClip>& AbstractLevelMediator::mainMC() const {
     if (!_mainMC) {
         throw Error(fmt::format("The asset [{}] of level[{}] has not loaded", MAIN_MOVIE, _id));

@@ -20,11 +20,15 @@ public:
 
 /// A level is made once at start-up, and then goes through `init`, `start` and `destroy` at every visit. It must
 /// implement those with `sleep` and `wakeup`, and call `levelInitialized` when its set-up is done.
-/// When `init` throws, as for a missing asset, the level is destroyed half built and the previous one is shown again.
+/// When `init` throws, as for a missing asset, or the level calls `levelFailed`, it is destroyed half built and the
+/// previous one is shown again.
 class AbstractLevelMediator : public platform::Mediator,
                               public IAbstractLevelMediator,
                               public virtual foundation::IRunnable {
 public:
+    /// The body is the reason.
+    static constexpr std::string_view LEVEL_FAILED = "__gameEngine__LevelFailed";
+
     virtual void init(const platform::Arguments& arguments) = 0;
 
     /// Makes the proxy, with `createProxy`, and registers it.
@@ -54,6 +58,9 @@ protected:
 
     /// Reports the end of the set-up, inside `init` or later. At any other time it does nothing.
     void levelInitialized();
+    /// Gives up a set-up that has gone on after `init`: the level is destroyed inside this call. At any other time it
+    /// does nothing.
+    void levelFailed(std::string_view reason);
     /// `_mainMC`; throws an `Error` that names the level when its movie has not loaded.
     [[nodiscard]] const Ref<platform::MovieClip>& mainMC() const;
     /// Registers the package's sounds under their asset ids; the first registration of an id wins.

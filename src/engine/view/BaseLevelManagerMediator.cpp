@@ -13,6 +13,14 @@ using namespace platform;
 using namespace foundation;
 using assets::AssetManagerProgressEvent;
 
+namespace {
+
+std::string setUpFailure(const AbstractLevelMediator& level, std::string_view cause) {
+    return fmt::format("The level[{}] could not be set up: {}", level.getID(), cause);
+}
+
+} // namespace
+
 BaseLevelManagerMediator::BaseLevelManagerMediator(Ref<DisplayObjectContainer> container,
                                                    Ref<assets::AssetManager> assetManager)
     : Mediator(NAME), _assetManager(std::move(assetManager)), _container(std::move(container)) {}
@@ -39,7 +47,8 @@ void BaseLevelManagerMediator::onRegister() {
 }
 
 std::vector<std::string_view> BaseLevelManagerMediator::listNotificationInterests() const {
-    return {GameEngineConsts::DISPLAY_LEVEL, GameEngineConsts::LEVEL_LOADED, GameEngineConsts::LEVEL_INITIALIZED};
+    return {GameEngineConsts::DISPLAY_LEVEL, GameEngineConsts::LEVEL_LOADED, GameEngineConsts::LEVEL_INITIALIZED,
+            AbstractLevelMediator::LEVEL_FAILED};
 }
 
 void BaseLevelManagerMediator::handleNotification(const Notification& notification) {
@@ -50,6 +59,9 @@ void BaseLevelManagerMediator::handleNotification(const Notification& notificati
         onLevelLoaded();
     } else if (notification.name == GameEngineConsts::LEVEL_INITIALIZED) {
         onLevelInitialized();
+    } else if (notification.name == AbstractLevelMediator::LEVEL_FAILED) {
+        // Only the incoming level can be in its set-up.
+        abandonSwitch(notification.body.toText());
     }
 }
 
@@ -228,16 +240,17 @@ void BaseLevelManagerMediator::initializeNewLevel() {
     try {
         _levelManagerProxy->initalizeNewLevel();
     } catch (const std::exception& error) {
-        const auto reason = fmt::format("The level[{}] could not be set up: {}", level->getID(), error.what());
         if (serial == _switchSerial) {
-            abandonSwitch(level, reason);
+            abandonSwitch(error.what());
         } else {
-            _logger->warning(reason);
+            _logger->warning(setUpFailure(*level, error.what()));
         }
     }
 }
 
-void BaseLevelManagerMediator::abandonSwitch(const Ref<AbstractLevelMediator>& level, const std::string& reason) {
+void BaseLevelManagerMediator::abandonSwitch(std::string_view cause) {
+    const auto level = _levelManagerProxy->newLevelMediator();
+    const std::string reason = setUpFailure(*level, cause);
     const unsigned serial = ++_switchSerial;
     removeTransitionCollectionEnqueuer();
     removeNewLevelFromLoading();

@@ -70,7 +70,7 @@ private:
     void beginSwitch(const Ref<AbstractLevelMediator>& level, const Ref<TransitionCollection>& collection);
     void removeNewLevelFromLoading();
     void initializeNewLevel();
-    void abandonSwitch(const Ref<AbstractLevelMediator>& level, const std::string& reason);
+    void abandonSwitch(std::string_view cause);
     void removeTransitionCollectionEnqueuer();
     /// The loading step is under way, and the incoming level has set itself up.
     [[nodiscard]] bool canEndLoadingStep() const;
