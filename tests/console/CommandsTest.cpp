@@ -99,6 +99,15 @@ TEST_F(CommandsTest, SetsoChangesOneValueAndKeepsItsType) {
     EXPECT_THAT(answerTo("setso s level 9"), ElementsAre("The store [s] could not be written!"));
 }
 
+TEST_F(CommandsTest, SetsoLeavesAPrivateStorePrivate) {
+    const File file(harness.storageFolder().parent_path() / "stores/secret.json");
+    file.write(R"({"language":"ro"})", FileAccess::OwnerOnly);
+    answerTo("setso secret language en");
+    EXPECT_EQ(file.readText(), R"({"language":"en"})");
+    using enum std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(file.nativePath()).permissions(), owner_read | owner_write);
+}
+
 struct Duck : IWatchable {
     [[nodiscard]] std::string typeName() const override { return "Duck"; }
     [[nodiscard]] Lines memberNames() const override { return {"self", "broken", "Toys"}; }

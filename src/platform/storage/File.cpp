@@ -33,12 +33,18 @@ std::string uniqueName() {
     return fmt::format("{}-{}", getpid(), count++);
 }
 
+/// A private file stays private, whoever rewrites it.
+mode_t modeFor(const File& file, FileAccess access) {
+    struct stat old {};
+    const bool wasPrivate = stat(file.nativePath().c_str(), &old) == 0 && (old.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return wasPrivate || access == FileAccess::OwnerOnly ? 0600 : 0666;
+}
+
 void replaceContent(const File& file, ByteView content, FileAccess access, bool durable) {
     file.parent().createDirectory();
     const File part(fmt::format("{}.{}.part", file.nativePath(), uniqueName()));
     try {
-        const Descriptor out(part.nativePath(), O_WRONLY | O_CREAT | O_TRUNC,
-                             access == FileAccess::OwnerOnly ? 0600 : 0666);
+        const Descriptor out(part.nativePath(), O_WRONLY | O_CREAT | O_TRUNC, modeFor(file, access));
         out.write(content);
         if (durable) {
             out.sync();
