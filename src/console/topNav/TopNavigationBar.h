@@ -34,6 +34,12 @@ enum class NavigationAction { Sleep, Wakeup, Destroy, Gc, Toggle, Close };
 class TopNavigationBarEvent : public ViewEvent<TopNavigationBarEvent, NavigationAction> {
 public:
     static constexpr std::string_view TOP_NAVIGATION_BAR_EVENT = "topNavigationBarEvent";
+    static constexpr NavigationAction SLEEP = NavigationAction::Sleep;
+    static constexpr NavigationAction WAKEUP = NavigationAction::Wakeup;
+    static constexpr NavigationAction DESTROY = NavigationAction::Destroy;
+    static constexpr NavigationAction GC = NavigationAction::Gc;
+    static constexpr NavigationAction TOGGLE = NavigationAction::Toggle;
+    static constexpr NavigationAction CLOSE = NavigationAction::Close;
 
     explicit TopNavigationBarEvent(NavigationAction action) : ViewEvent(TOP_NAVIGATION_BAR_EVENT, action) {}
 };
