@@ -8,6 +8,7 @@
 #include "foundation/helpers/MovieClipHelpers.h"
 #include "platform/display/Stage.h"
 #include "platform/movie/Loader.h"
+#include "platform/movie/Movie.h"
 #include "platform/storage/LocalStore.h"
 #include "support/Throws.h"
 
@@ -152,6 +153,22 @@ TEST_F(EngineTest, AQueueOfIdsCanBeEditedWhileItPlays) {
     queue->advanceStep();
     EXPECT_THAT(take(), ElementsAre("queueStarted", "loading", "two", "three", "two", "queueEnded"));
     EXPECT_THROW(queue->addTransitionToQueueById("unknown"), ArgumentError);
+}
+
+TEST_F(EngineTest, TheRootPreloaderAddsTheMainClassOnceItsLoaderIsComplete) {
+    const auto loader = create<EventDispatcher>();
+    const auto timeline = create<Symbol>();
+    EXPECT_THROW(std::ignore = create<VQMainPreloader>(timeline, loader, "Main"), Error);
+
+    timeline->frames = 2;
+    ApplicationDomain::currentDomain()->define("Main", [] { return create<Sprite>(); });
+    const auto preloader = create<VQMainPreloader>(timeline, loader, "Main");
+    harness.runFrames(3);
+    EXPECT_EQ(preloader->currentFrame(), 1);
+    loader->dispatchEvent(Event(Event::COMPLETE));
+    loader->dispatchEvent(Event(Event::COMPLETE));
+    EXPECT_EQ(preloader->currentFrame(), 2);
+    EXPECT_EQ(preloader->numChildren(), 1);
 }
 
 TEST(LoadingScreenTest, ShowsTheChosenCharacterWithItsBrandingInTheStagesCorners) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace zorbel::platform {
@@ -88,10 +87,6 @@ std::size_t Device::totalMemory() {
     std::size_t residentPages = 0;
     std::ifstream("/proc/self/statm") >> mappedPages >> residentPages;
     return residentPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
-void Device::collectGarbage() {
-    malloc_trim(0);
 }
 
 std::optional<std::vector<NetworkInterface>> listNetworkInterfaces(const std::string& folder) {

@@ -77,8 +77,8 @@ public:
 
     /// The bytes of memory that the process holds.
     [[nodiscard]] static std::size_t totalMemory();
-    /// Gives freed memory back to the system.
-    static void collectGarbage();
+    /// A hook for those who ask for a collection. Memory goes with its last reference, so there is nothing to do.
+    static void collectGarbage() {}
 
 private:
     friend struct Factory;
