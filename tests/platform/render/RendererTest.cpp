@@ -192,6 +192,59 @@ TEST_F(Rendering, ABitmapOfAClipLooksLikeTheClip) {
     EXPECT_THROW(std::ignore = create<BitmapData>(0, 5), ArgumentError);
 }
 
+TEST_F(Rendering, APlainRectangleNeedsNoRasterOfItsSize) {
+    const auto root = test::movieFrom(R"(<symbol name="root"><place drawing="box"/></symbol>)");
+    const auto shade = create<Shape>();
+    shade->graphics().beginFill(0x0000FF, 0.8);
+    shade->graphics().drawRect(50, 0, 1000, 1000);
+    root->addChild(shade);
+    for (const auto& [alpha, color] : {std::pair{1.0, 0xFF3300CC}, {0.5, 0xFF990066}}) {
+        shade->setAlpha(alpha);
+        _screen.show(*root);
+        EXPECT_EQ(_screen.pixels.colorAt(49, 0), RED);
+        EXPECT_EQ(_screen.pixels.colorAt(50, 0), color);
+    }
+    EXPECT_LT(_screen.renderer.cachedBytes(), 50'000);
+
+    shade->graphics().drawRect(60, 10, 0, 0);
+    _screen.show(*root);
+    EXPECT_EQ(_screen.pixels.colorAt(50, 0), 0xFF990066) << "as a figure like any other";
+}
+
+TEST_F(Rendering, RastersThatCanWaitAreSpreadOverFramesAndTheEndIsTheSame) {
+    const auto root = create<Sprite>();
+    const auto crowd = create<Sprite>();
+    for (int index = 0; index < 100; ++index) {
+        crowd->addChild(test::movieFrom(R"(<symbol name="root"><place drawing="disc"/></symbol>)"));
+        crowd->getChildAt(index)->setX(index * 2);
+    }
+    const auto cover = create<Bitmap>(create<BitmapData>(241, 160, false, RED));
+    root->addChild(crowd);
+    root->addChild(cover);
+    _screen.show(*root);
+    EXPECT_TRUE(_screen.renderer.isPreparing());
+    for (int frame = 0; frame < 5; ++frame) {
+        _screen.show(*root);
+    }
+    EXPECT_FALSE(_screen.renderer.isPreparing());
+    const auto bytes = _screen.renderer.cachedBytes();
+    cover->setVisible(false);
+    _screen.show(*root);
+    EXPECT_EQ(_screen.renderer.cachedBytes(), bytes) << "uncovering takes no new raster";
+
+    crowd->setVisible(false);
+    _screen.show(*root);
+    crowd->setVisible(true);
+    crowd->setAlpha(0.1);
+    crowd->setScale(0.7);
+    for (int frame = 0; frame < 10; ++frame) {
+        _screen.show(*root);
+    }
+    Screen fresh;
+    fresh.show(*root);
+    EXPECT_TRUE(_screen.pixels == fresh.pixels) << "all that is faint shows in the end";
+}
+
 TEST_F(Rendering, AbsurdSizesStayWithinTheBudget) {
     const auto root = test::movieFrom(R"(<symbol name="root"><place name="box" drawing="box"/></symbol>)");
     const auto box = root->member("box");
