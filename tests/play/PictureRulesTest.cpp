@@ -1,5 +1,6 @@
 // What the art promises where code moves it.
 
+#include "platform/core/Numbers.h"
 #include "platform/display/TextField.h"
 #include "play/support/Game.h"
 
@@ -22,6 +23,28 @@ TEST(Pictures, AJumpingDuckWearsItsNumberUpright) {
         EXPECT_GT(field->localToGlobal({0, 10}).y, field->localToGlobal({}).y + 8);
     }
     EXPECT_THAT(numbers, testing::UnorderedElementsAre("10", "9"));
+}
+
+TEST(Pictures, AWindowThatChangesItsShapeLooksAsIfItHadBeenOpenedSo) {
+    const auto layout = [](int level, Harness::Options device) {
+        Game game({.device = std::move(device)});
+        game.seed(3);
+        game.open(level);
+        game.answer(level == 3 ? "r" : "");
+        game.runFor(4s);
+        game.resize(1024, 768);
+        std::vector<int> places;
+        for (const auto* path : {"ph1", "ph4", "ph10", "nmb", "page2"}) {
+            const auto object = game.find(path);
+            const Point place = object ? object->localToGlobal({}) : Point();
+            places.insert(places.end(), {toInt(place.x + 0.01), toInt(place.y + 0.01)});
+        }
+        return places;
+    };
+    for (const int level : {0, 2, 3}) {
+        EXPECT_EQ(layout(level, {.width = 2400, .height = 1080}), layout(level, {.width = 1024, .height = 768}))
+            << level;
+    }
 }
 
 TEST(Pictures, AHatchlingThatHasFlownDoesNotSinkBackWithItsShell) {

@@ -39,6 +39,8 @@ void GameScreen::init(const Arguments& /*arguments*/) {
     setUp();
     loadPackageSounds(soundPackageId());
     addBackButton();
+    fitToStage();
+    Stage::getInstance().addEventListener(Event::RESIZE, this, &GameScreen::fitToStage);
     levelInitialized();
 }
 
@@ -60,6 +62,7 @@ void GameScreen::wakeup() {
 }
 
 void GameScreen::destroy() {
+    Stage::getInstance().removeEventListener(Event::RESIZE, this, &GameScreen::fitToStage);
     // A voice that is stopped reports its end, so whoever waits for one goes first.
     _voice->forget();
     tearDown();
@@ -104,7 +107,7 @@ const std::string& GameScreen::language() const {
 void GameScreen::buildScene() {
     const auto proxy = refCast<LevelProxy>(_levelProxy);
     const Xml actions = proxy->getActionXML();
-    _scene = {mainMC(), proxy->getLogicXML(), create<actions::ActionPlayer>()};
+    _scene = {mainMC(), proxy->getLogicXML(), create<actions::ActionPlayer>(), create<Anchors>()};
     if (!actions || !_scene.logic) {
         throw Error(fmt::format("The logic file or the action file in [{}] has not loaded", _xmlFolder));
     }
@@ -122,13 +125,20 @@ void GameScreen::buildScene() {
 }
 
 void GameScreen::addBackButton() {
-    constexpr double SCALE = 0.75;
-
     const auto clip = createLibraryClip("back_btn");
     _backBtn = create<BackButton>();
     _backBtn->init(clip);
-    clip->setScale(engine::Document::appScale() * SCALE);
+    _backClip = clip;
     Stage::getInstance().addChild(clip);
+}
+
+void GameScreen::fitToStage() {
+    constexpr double BACK_BUTTON_SCALE = 0.75;
+
+    if (const auto clip = _backClip.lock(); clip && _scene.anchors) {
+        clip->setScale(engine::Document::appScale() * BACK_BUTTON_SCALE);
+        _scene.anchors->follow();
+    }
 }
 
 GameLevel::GameLevel(int number, std::string_view id, Ref<Sprite> view)

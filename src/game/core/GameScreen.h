@@ -66,9 +66,11 @@ private:
 
     void buildScene();
     void addBackButton();
+    void fitToStage();
 
     const std::string _xmlFolder;
     Ref<ui::BackButton> _backBtn;
+    WeakRef<platform::MovieClip> _backClip;
 };
 
 /// A level's visit: it is counted, timed, scored and reported.

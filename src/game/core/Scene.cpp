@@ -21,6 +21,12 @@ using engine::GameEngineFacade;
 
 namespace {
 
+/// How far the screen reaches past the design, at the sides and at the top and bottom, in the design's units.
+Point screenMargins() {
+    const auto layer = GameEngineFacade::getInstance().levelManager()->getViewComponent();
+    return {layer->x() / layer->scaleX(), layer->y() / layer->scaleY()};
+}
+
 /// A host fits the game to the screen itself, and so knows the margin.
 double visibleOffset() {
     const auto game = GameEngineFacade::getInstance().main();
@@ -34,6 +40,22 @@ double visibleOffset() {
 }
 
 } // namespace
+
+Anchors::Anchors() : _margins(screenMargins()) {}
+
+void Anchors::attach(const Ref<DisplayObject>& object, Point lean) {
+    _leans[object] = lean;
+}
+
+void Anchors::follow() {
+    const Point before = std::exchange(_margins, screenMargins());
+    const Point growth = _margins - before;
+    for (const auto& [anchored, lean] : _leans) {
+        if (const auto object = anchored.lock()) {
+            object->setPosition(object->position() + Point{lean.x * growth.x, lean.y * growth.y});
+        }
+    }
+}
 
 Ref<actions::IAction> Scene::action(std::string_view id) const {
     if (auto found = actionPlayer->getAction(id)) {
@@ -64,6 +86,7 @@ Ref<MovieClip> Scene::addBadge(double scale) const {
     graphics->addChild(badge);
     const Point corner = graphics->globalToLocal({1.0 * Stage::getInstance().stageWidth(), 0});
     badge->setPosition({corner.x - badge->width(), corner.y});
+    anchors->attach(badge, {1, -1});
     return badge;
 }
 
@@ -96,11 +119,10 @@ void dismiss(Ref<MovieClip>& clip) {
 }
 
 double screenMargin() {
-    const auto layer = GameEngineFacade::getInstance().levelManager()->getViewComponent();
-    return layer->x() / layer->scaleX();
+    return screenMargins().x;
 }
 
-DuckRow::DuckRow(int ducks) {
+DuckRow::DuckRow(const Scene& scene, int ducks) : _anchors(scene.anchors), _ducks(ducks) {
     constexpr double LEFT_INSET = 35;
     constexpr double BOTH_INSETS = 50;
     constexpr int SHORT_ROW = 5;
@@ -109,6 +131,17 @@ DuckRow::DuckRow(int ducks) {
     const double available = LogicConsts::WIDTH + 2 * offset - BOTH_INSETS;
     _x = LEFT_INSET - offset;
     _gap = (available - (ducks > SHORT_ROW ? ORIGINAL_DUCKS_WIDTH : SECONDARY_DUCKS_WIDTH)) / (ducks - 1);
+}
+
+void DuckRow::seat(const Ref<DisplayObject>& holder, int size, double y) {
+    holder->setPosition({_x, y});
+    _anchors->attach(holder, {2.0 * _place / (_ducks - 1) - 1, 0});
+    skip(size);
+}
+
+void DuckRow::skip(int size) {
+    _x += ORIGINAL_WIDTH * scaleOf(size) + _gap;
+    ++_place;
 }
 
 } // namespace zorbel::game

@@ -4,17 +4,35 @@
 #include "actions/ActionPlayer.h"
 #include "platform/display/MovieClip.h"
 
+#include <map>
+
 namespace zorbel::foundation {
 class IdleManager;
 } // namespace zorbel::foundation
 
 namespace zorbel::game {
 
+/// Keeps what was placed by the screen's edges in view when the window changes its shape.
+class Anchors {
+public:
+    Anchors();
+
+    /// A lean of 1 moves the object with the right edge, or the bottom one; -1 with the opposite edge; 0 not at all.
+    void attach(const Ref<platform::DisplayObject>& object, platform::Point lean);
+    /// Moves every object by as much as its edges have moved since the last call.
+    void follow();
+
+private:
+    platform::Point _margins;
+    std::map<WeakRef<platform::DisplayObject>, platform::Point, std::owner_less<>> _leans;
+};
+
 /// A screen's movie, its logic file, and the player of its actions, for the length of a visit.
 struct Scene {
     Ref<platform::MovieClip> graphics;
     platform::Xml logic;
     Ref<actions::ActionPlayer> actionPlayer;
+    Ref<Anchors> anchors;
 
     /// Throws an `Error` that names the action when the action file lacks it.
     [[nodiscard]] Ref<actions::IAction> action(std::string_view id) const;
@@ -55,13 +73,18 @@ public:
     static constexpr double SECONDARY_DUCKS_WIDTH = 460;
     static constexpr double ORIGINAL_WIDTH = 83;
 
-    explicit DuckRow(int ducks);
+    DuckRow(const Scene& scene, int ducks);
 
     [[nodiscard]] static double scaleOf(int size) { return 1 + 0.02 * size; }
-    /// The x of the next duck from the left, which then has its place.
-    double seat(int size) { return std::exchange(_x, _x + ORIGINAL_WIDTH * scaleOf(size) + _gap); }
+    /// Puts a duck's holder in the next place from the left.
+    void seat(const Ref<platform::DisplayObject>& holder, int size, double y);
+    /// Passes over the next place.
+    void skip(int size);
 
 private:
+    Ref<Anchors> _anchors;
+    int _ducks;
+    int _place = 0;
     double _x = 0;
     double _gap = 0;
 };

@@ -109,12 +109,12 @@ void AbstractLevelRun::duckAlreadySelected(const Duck& duck) {
 void AbstractLevelRun::placeDuck(Duck& duck) {
     const auto sizeOf = [&](int number) { return (number - 1) / std::abs(_rules.step); };
     const int number = duck.getIndex();
-    DuckRow line(_rules.askedPerRun());
+    DuckRow line(_scene, _rules.askedPerRun());
     for (int earlier = _rules.firstOfRun(_runIndex); (number - earlier) * _rules.step > 0; earlier += _rules.step) {
-        line.seat(sizeOf(earlier));
+        line.skip(sizeOf(earlier));
     }
     const auto holder = takeHolder(duck);
-    holder->setPosition({line.seat(sizeOf(number)), _rules.mixesSizes ? LEVEL_LINE_Y : END_Y.at(number - 1)});
+    line.seat(holder, sizeOf(number), _rules.mixesSizes ? LEVEL_LINE_Y : END_Y.at(number - 1));
     holder->setScale(_rules.mixesSizes ? LEVEL_LINE_SCALE : holder->scaleX() / ROW_SCALE);
 }
 
@@ -153,13 +153,13 @@ void AbstractLevelRun::layOutRow(std::span<const int> targets) {
     for (int unused = _rules.ducks + 1; const auto holder = _scene.graphics->member(numbered("ph", unused)); ++unused) {
         holder->setVisible(false);
     }
-    DuckRow row(_rules.ducks);
+    DuckRow row(_scene, _rules.ducks);
     for (const int target : targets) {
         const int size = target - 1;
         const auto holder = takeHolder(*_ducks.at(size));
         holder->setVisible(true);
         holder->setScale(DuckRow::scaleOf(size) * ROW_SCALE);
-        holder->setPosition({row.seat(size), BEGIN_Y});
+        row.seat(holder, size, BEGIN_Y);
     }
 }
 

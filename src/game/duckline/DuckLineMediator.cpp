@@ -56,7 +56,7 @@ void DuckLineMediator::tearDownPlay() {
     _soundManager->stopVoice();
     dispose(_mexicanWave);
     dispose(_currentRun);
-    Stage::getInstance().removeEventListeners(this);
+    Stage::getInstance().removeEventListener(MouseEvent::CLICK, this, &DuckLineMediator::onIntroDone);
     removeFromParent(_flyScreen);
 }
 
@@ -99,7 +99,7 @@ void DuckLineMediator::createRun(std::string_view introSound, int hiddenDucks) {
 void DuckLineMediator::onIntroDone() {
     _intro = false;
     _voice->forget();
-    Stage::getInstance().removeEventListeners(this);
+    Stage::getInstance().removeEventListener(MouseEvent::CLICK, this, &DuckLineMediator::onIntroDone);
     if (!isLeaving()) {
         _currentRun->start();
     }

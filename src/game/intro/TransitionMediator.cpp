@@ -28,6 +28,8 @@ void TransitionMediator::init(const Scene& scene) {
     _page2 = extract<MovieClip>(scene.graphics, "page2");
     _page1->setX(LogicConsts::WIDTH - screenMargin() + LEFT_INSET);
     _page2->setX(LogicConsts::WIDTH + screenMargin() - RIGHT_INSET);
+    scene.anchors->attach(_page1, {-1, 0});
+    scene.anchors->attach(_page2, {1, 0});
     for (const auto& button : {_page1, _page2}) {
         button->setVisible(false);
         button->setButtonMode(true);

@@ -62,6 +62,7 @@ void EndLevelAnimation::handleNotification(const Notification& notification) {
                duck != _ducks.end()) {
         const auto place = duck - _ducks.begin();
         (*duck)->holder()->setPosition({DUCK_X.at(place), BOTTOM_Y.at(place) - (*duck)->getGraphics()->height()});
+        _scene.anchors->attach((*duck)->holder(), {});
     }
 }
 

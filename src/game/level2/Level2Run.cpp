@@ -94,9 +94,9 @@ void Level2Run::reset() {
 
 void Level2Run::layOutDucks() {
     _ducks = buildDucks<DuckHandler>(_scene, DuckHandler::COUNT);
-    DuckRow row(DuckHandler::COUNT);
+    DuckRow row(_scene, DuckHandler::COUNT);
     for (int place = 0; place < DuckHandler::COUNT; ++place) {
-        _ducks[place]->holder()->setPosition({row.seat(place), DUCK_Y.at(place)});
+        row.seat(_ducks[place]->holder(), place, DUCK_Y.at(place));
     }
 }
 
