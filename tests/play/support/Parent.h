@@ -31,6 +31,8 @@ public:
     void open(std::string_view menuButton);
     /// On the language screen.
     void tapLanguage(std::string_view code);
+    /// The paths of the gate's numbers, in the order that its words ask for.
+    [[nodiscard]] std::vector<std::string> readGate();
     void solveGate();
     void failGate();
 
@@ -44,8 +46,6 @@ public:
 private:
     void waitFor(std::string_view what, const std::function<bool()>& condition);
     [[nodiscard]] bool canTap(std::string_view path) const;
-    /// The paths of the gate's numbers, in the order that its words ask for.
-    [[nodiscard]] std::vector<std::string> readGate();
     void stepTowardsMap();
 
     App& _app;
