@@ -187,7 +187,7 @@ private:
 TEST(MonkeyTest, CannotBreakTheGameOrStrandTheChild) {
     const int firstSeed = numberFromEnvironment("ZORBEL_MONKEY_SEED", 0);
     const int events = numberFromEnvironment("ZORBEL_MONKEY_EVENTS", 500);
-    for (int seed = firstSeed; seed < firstSeed + numberFromEnvironment("ZORBEL_MONKEY_RUNS", 2); ++seed) {
+    for (int seed = firstSeed; seed < firstSeed + numberFromEnvironment("ZORBEL_MONKEY_RUNS", 3); ++seed) {
         const auto replay = fmt::format("ZORBEL_MONKEY_SEED={} ZORBEL_MONKEY_EVENTS={} ZORBEL_MONKEY_RUNS=1 "
                                         "ZORBEL_TRACE=1 play_tests --gtest_filter='MonkeyTest.*'",
                                         seed, events);
