@@ -57,7 +57,7 @@ void winLevel(Game& game, int level) {
 }
 
 /// The data folder of a child who plays in English and has won the first two levels. One record waits for upload.
-class Home : public TemporaryFolder {
+class Home {
 public:
     Home() {
         Game game({.language = "en", .device = {.dataFolder = path()}});
@@ -66,7 +66,13 @@ public:
         writeFile(path() / "home/DataPackage.txt", R"([{"category":"Level 2"}])");
     }
 
-    Home(const Home& other) : TemporaryFolder() { fs::copy(other.path(), path(), fs::copy_options::recursive); }
+    Home(const Home& other) { fs::copy(other.path(), path(), fs::copy_options::recursive); }
+    Home& operator=(const Home&) = delete;
+
+    [[nodiscard]] const fs::path& path() const { return _folder.path(); }
+
+private:
+    TemporaryFolder _folder;
 };
 
 /// Something that the app does with writes to the disk. It calls `begin` just before the first that matters.
@@ -201,7 +207,6 @@ private:
 TEST_P(MishapTest, TheDiskIsFullForOneWriteOrFromThenOn) {
     const auto writes = listWrites();
     ASSERT_THAT(writes, Not(IsEmpty()));
-    RecordProperty("writes", static_cast<int>(writes.size()));
     // Two cases for each write, of which those that are run are evenly spread.
     const int cases = 2 * static_cast<int>(writes.size());
     const int runs = std::min(cases, numberFromEnvironment("ZORBEL_MISHAPS", 2));
