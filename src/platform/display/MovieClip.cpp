@@ -66,8 +66,8 @@ public:
     void advanceTimelines() override {
         std::erase_if(_clips, [](const auto& clip) { return clip.expired(); });
         // A clip made on the way shows its first frame in this turn.
-        for (std::size_t index = 0, count = _clips.size(); index < count; ++index) {
-            if (const auto clip = _clips[index].lock(); clip && clip->_playing) {
+        for (const auto& weak : std::vector(_clips)) {
+            if (const auto clip = weak.lock(); clip && clip->_playing) {
                 clip->advance();
             }
         }

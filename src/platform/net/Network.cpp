@@ -26,6 +26,7 @@ struct Curl {
         return address ? reinterpret_cast<Function>(address) : throw Error("The HTTP library is not installed");
     }
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name of the member that is declared
 #define CURL_FUNCTION(name) decltype(&curl_##name) name = find<decltype(&curl_##name)>("curl_" #name)
     CURL_FUNCTION(easy_cleanup);
     CURL_FUNCTION(easy_getinfo);
