@@ -21,6 +21,7 @@
 #include "shell/views/MenuButtonsView.h"
 #include "sound/SoundManager.h"
 #include "ui/popups/ParentalPopup.h"
+#include "ui/popups/PopupManager.h"
 
 #include <algorithm>
 
@@ -240,6 +241,8 @@ void PelloraIntroLevel::destroy() {
         gotoAndStopRecursive(clip);
     }
     _proxy->dropClones();
+    // A tap in the shell's last moment may have opened the gate, which would stand on in the old language.
+    ui::PopupManager::getInstance().close(ui::ParentalPopup::NAME);
     const auto levels = GameEngineFacade::getInstance().levelManagerProxy();
     if (levels && levels->newLevelMediator().get() != this) {
         unload();

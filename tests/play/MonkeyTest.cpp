@@ -198,5 +198,18 @@ TEST(MonkeyTest, CannotBreakTheGameOrStrandTheChild) {
     }
 }
 
+TEST(MashingTest, AGateThatOpensAsTheLanguageChangesGoesWithTheOldMenu) {
+    App app;
+    Parent parent(app);
+    app.installPacks("en");
+    app.boot();
+    parent.open(Parent::LANGUAGES);
+    parent.tapLanguage("en");
+    parent.tapLanguage("de"); // in the same frame
+    ASSERT_TRUE(parent.seesGate());
+    ASSERT_TRUE(app.runUntil([] { return Parent::language() == "en" && screenShown() == SHELL; }));
+    EXPECT_FALSE(parent.seesGate());
+}
+
 } // namespace
 } // namespace zorbel::test
