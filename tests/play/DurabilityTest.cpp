@@ -211,9 +211,8 @@ TEST_P(MishapTest, TheDiskIsFullForOneWriteOrFromThenOn) {
     const int cases = 2 * static_cast<int>(writes.size());
     const int runs = std::min(cases, numberFromEnvironment("ZORBEL_MISHAPS", 2));
     for (int run = 1; run <= runs; ++run) {
-        const int index = cases * run / runs - 1;
-        const int write = writes.at(index / 2);
-        const int failures = index % 2 == 0 ? FOR_GOOD : 1;
+        const int write = writes.at((cases * run / runs - 1) / 2);
+        const int failures = run % 2 == 1 ? FOR_GOOD : 1;
         SCOPED_TRACE(fmt::format("{} writes fail, from write {}", failures, write));
         const Home home = freshHome();
         {
