@@ -48,7 +48,14 @@ void visitTheMenu(App& app) {
         parent.open(button);
         app.runFor(2s);
     }
-    parent.changeLanguage("ro");
+    // With time to read between the steps, which would otherwise all fall into one frame.
+    parent.open(Parent::LANGUAGES);
+    parent.tapLanguage("ro");
+    app.runFor(1s);
+    parent.solveGate();
+    app.runFor(1s);
+    app.tapWhenReady(Parent::ACCEPT_DOWNLOAD);
+    parent.waitForMenu("ro");
 }
 
 void playAllLevels(App& app) {

@@ -1,6 +1,7 @@
 // What the art promises where code moves it.
 
 #include "platform/core/Numbers.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/TextField.h"
 #include "play/support/Game.h"
 
@@ -44,6 +45,30 @@ TEST(Pictures, AWindowThatChangesItsShapeLooksAsIfItHadBeenOpenedSo) {
     for (const int level : {0, 2, 3}) {
         EXPECT_EQ(layout(level, {.width = 2400, .height = 1080}), layout(level, {.width = 1024, .height = 768}))
             << level;
+    }
+}
+
+TEST(Pictures, ATapIsHeardAndSeenByTheNextFrame) {
+    // The same seed gives the same game, so whatever differs is the tap's doing.
+    const auto nextFrame = [](int level, bool taps) {
+        Game game({.device = {.width = 480, .height = 270}});
+        game.seed(3);
+        game.open(level);
+        game.runFor(1s);
+        game.waitForSilence();
+        std::ignore = game.takeSoundsPlayed();
+        if (taps) {
+            game.tap(level == 1 ? game.find("eggMC") : game.player.duck(game.player.wanted()));
+        }
+        game.runFrames();
+        const auto pixels = game.snapshot().data();
+        return std::pair(game.soundsPlayed().size(), std::vector(pixels.begin(), pixels.end()));
+    };
+    for (const int level : {1, 2, 3}) {
+        const auto [soundsAtRest, pictureAtRest] = nextFrame(level, false);
+        const auto [sounds, picture] = nextFrame(level, true);
+        EXPECT_GT(sounds, soundsAtRest) << level;
+        EXPECT_TRUE(picture != pictureAtRest) << level;
     }
 }
 
