@@ -21,10 +21,6 @@ function(zorbel_library name)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${layer} ${includes}/${layer} SYMBOLIC)
 
     zorbel_sources(sources ${ARG_FOLDER} ${ARG_WITHOUT})
-    if(NOT sources) # BOOTSTRAP
-        file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "") # BOOTSTRAP
-        set(sources ${PROJECT_BINARY_DIR}/empty.cpp) # BOOTSTRAP
-    endif() # BOOTSTRAP
     list(TRANSFORM ARG_USES PREPEND zorbel_)
     add_library(zorbel_${name} STATIC ${sources})
     target_include_directories(zorbel_${name} PUBLIC ${includes})
