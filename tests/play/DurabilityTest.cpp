@@ -139,9 +139,10 @@ protected:
     /// Runs the errand in another process, which dies; says whether it had stored its win by then.
     bool killDuring(const Home& home, int write, int microseconds) {
         const auto command = fmt::format("ZORBEL_VICTIM='{} {} {} {}' ZORBEL_VICTIM_HOME='{}' TMPDIR='{}' exec '{}' "
-                                         "--gtest_filter=Victim.* --gtest_also_run_disabled_tests",
+                                         "'--gtest_filter=*.{}'",
                                          GetParam(), write, microseconds, server(), home.path().string(),
-                                         _scratch.path().string(), fs::read_symlink("/proc/self/exe").string());
+                                         _scratch.path().string(), fs::read_symlink("/proc/self/exe").string(),
+                                         UnitTest::GetInstance()->current_test_info()->name());
         FILE* const victim = popen(command.c_str(), "r");
         std::string output;
         for (int letter = 0; (letter = std::fgetc(victim)) != EOF;) {
@@ -224,22 +225,6 @@ TEST_P(MishapTest, TheDiskIsFullForOneWriteOrFromThenOn) {
     }
 }
 
-TEST_P(MishapTest, TheProcessIsKilledAtAnyMoment) {
-    const auto writes = listWrites();
-    ASSERT_THAT(writes, Not(IsEmpty()));
-    Dice dice(GetParam());
-    for (int kill = 0; kill < numberFromEnvironment("ZORBEL_MISHAPS", 2); ++kill) {
-        const int write = dice.pick(writes);
-        const int microseconds = dice.between(1, dice.oneIn(3) ? 20'000 : 1000);
-        SCOPED_TRACE(fmt::format("Killed {} microseconds after write {} began", microseconds, write));
-        const Home home = freshHome();
-        expectNothingLost(home, killDuring(home, write, microseconds));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(During, MishapTest, Range<std::size_t>(0, ERRANDS.size()),
-                         [](const auto& test) { return std::string(ERRANDS.at(test.param).name); });
-
 void killMeIn(int microseconds) {
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
@@ -250,10 +235,8 @@ void killMeIn(int microseconds) {
     ASSERT_EQ(timer_settime(timer, 0, &delay, nullptr), 0);
 }
 
-// The other process of the test above. Its death is timed from a write, where the moments that matter lie.
-TEST(Victim, DISABLED_RunsAnErrandAndIsKilled) {
-    const char* const orders = std::getenv("ZORBEL_VICTIM");
-    ASSERT_TRUE(orders);
+/// What the second process of the next test does. Its death is timed from a write, where the moments that matter lie.
+void beTheVictim(std::string_view orders) {
     const auto words = split(orders, " ");
     int writesLeft = toInt(words.at(1));
     Game game(optionsFor(std::getenv("ZORBEL_VICTIM_HOME"), words.at(3)));
@@ -272,6 +255,26 @@ TEST(Victim, DISABLED_RunsAnErrandAndIsKilled) {
     });
     sleep(1); // the errand may be over before the signal comes
 }
+
+TEST_P(MishapTest, TheProcessIsKilledAtAnyMoment) {
+    if (const char* const orders = std::getenv("ZORBEL_VICTIM")) {
+        beTheVictim(orders);
+        return;
+    }
+    const auto writes = listWrites();
+    ASSERT_THAT(writes, Not(IsEmpty()));
+    Dice dice(GetParam());
+    for (int kill = 0; kill < numberFromEnvironment("ZORBEL_MISHAPS", 2); ++kill) {
+        const int write = dice.pick(writes);
+        const int microseconds = dice.between(1, dice.oneIn(3) ? 20'000 : 1000);
+        SCOPED_TRACE(fmt::format("Killed {} microseconds after write {} began", microseconds, write));
+        const Home home = freshHome();
+        expectNothingLost(home, killDuring(home, write, microseconds));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(During, MishapTest, Range<std::size_t>(0, ERRANDS.size()),
+                         [](const auto& test) { return std::string(ERRANDS.at(test.param).name); });
 
 /// Makes a folder read-only, for root too: this thread, and those that it starts, give up overriding permissions.
 class ReadOnly {
