@@ -133,6 +133,7 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
     const std::pair<HttpReply, std::string> cases[] = {
         {{"", 404}, "404"},
         {{good, 200, Delivery::CutShort}, "ro_core.zip"},
+        {{noise(100'000), 200, Delivery::Endless}, "too large"},
         {{good.substr(0, good.size() / 2)}, "ZIP_ERROR"},
         {{flipped}, "ZIP_ERROR"},
         {{""}, "ZIP_ERROR"},

@@ -9,6 +9,7 @@ using Delivery = HttpReply::Delivery;
 
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* CONTENT_TYPE = "application/octet-stream";
+constexpr std::size_t ENDLESS_LIMIT = std::size_t{1} << 30U;
 
 /// One lock for all servers, since the harness asks across them.
 std::mutex mutex;
@@ -82,6 +83,16 @@ private:
         }
         if (reply.delivery == Delivery::Whole || reply.delivery == Delivery::Stalled) {
             out.set_content(reply.body, CONTENT_TYPE);
+            return;
+        }
+        if (reply.delivery == Delivery::Endless) {
+            out.set_chunked_content_provider(CONTENT_TYPE, [body = reply.body](size_t sent, httplib::DataSink& sink) {
+                if (sent >= ENDLESS_LIMIT) {
+                    sink.done();
+                    return true;
+                }
+                return !body.empty() && sink.write(body.data(), body.size());
+            });
             return;
         }
         const auto sendPiece = [this, reply, client = in.remote_port](size_t sent, size_t left,

@@ -30,7 +30,9 @@ struct HttpReply {
         /// Half of the body, and the rest on `release`.
         StalledHalfway,
         /// One byte of the body on each `release`.
-        Trickled
+        Trickled,
+        /// The body again and again, with no length, until the client hangs up (or a gigabyte has gone).
+        Endless
     };
 
     std::string body;

@@ -2,6 +2,8 @@
 
 #include "foundation/logging/Logger.h"
 
+#include <fmt/core.h>
+
 namespace zorbel::assets {
 
 using namespace platform;
@@ -50,9 +52,22 @@ void Downloader::onWritten(const std::optional<std::string>& error) {
     }
 }
 
+bool Downloader::isTooLarge(const URLStream& stream) const {
+    return stream.bytesTotal() > _sizeLimit || stream.bytesLoaded() > _sizeLimit;
+}
+
 void Downloader::writeAvailable() {
     const auto stream = _urlStream;
-    if (!stream || !_file || _write) {
+    if (!stream || !_file) {
+        return;
+    }
+    if (isTooLarge(*stream)) {
+        const auto address = stream->url().substr(0, stream->url().find('?'));
+        ErrorEvent refusal(ErrorEvent::IO_ERROR, fmt::format("Cannot load {}: It is too large", address));
+        onStreamError(refusal);
+        return;
+    }
+    if (_write) {
         return;
     }
     if (stream->bytesAvailable() > 0) {

@@ -28,6 +28,11 @@ private:
 class Downloader final : public platform::EventDispatcher, public virtual foundation::IDestroy {
 public:
     static constexpr std::string_view DATA = "data";
+    /// Many times the largest pack that the build makes (under 4 MB), and still no burden on a disk.
+    static constexpr std::size_t SIZE_LIMIT = std::size_t{64} << 20U;
+
+    /// A reply that announces more than `sizeLimit` bytes, or sends more, fails before that much is in the file.
+    explicit Downloader(std::size_t sizeLimit = SIZE_LIMIT) : _sizeLimit(static_cast<double>(sizeLimit)) {}
 
     /// Appends to the file, which must exist.
     void download(const std::string& url, const platform::File& file);
@@ -39,7 +44,9 @@ private:
     void onStreamError(platform::ErrorEvent& event);
     void onWritten(const std::optional<std::string>& error);
     void writeAvailable();
+    [[nodiscard]] bool isTooLarge(const platform::URLStream& stream) const;
 
+    double _sizeLimit;
     std::optional<platform::File> _file;
     Ref<platform::URLStream> _urlStream;
     /// One write at a time: what arrives meanwhile goes with the next.
