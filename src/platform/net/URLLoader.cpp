@@ -5,7 +5,6 @@
 #include "platform/storage/Descriptor.h"
 #include "platform/storage/FileSystem.h"
 
-#include <fcntl.h>
 #include <fmt/core.h>
 #include <glib.h>
 
@@ -47,7 +46,7 @@ public:
     State pull(Bytes& into, std::size_t room) override {
         try {
             if (!_file) {
-                _file.emplace(resolveLocalUrl(_url).nativePath(), O_RDONLY);
+                _file.emplace(resolveLocalUrl(_url).nativePath());
                 _size = _left = _file->size();
             }
             const auto wanted = std::min(room, _left);

@@ -10,6 +10,9 @@ class Descriptor {
 public:
     /// The flags and the mode are those of `open`.
     Descriptor(std::string path, int flags, unsigned mode = 0666);
+    /// Opens a file to read it. What is no plain file is refused without waiting: opening a FIFO, say, would block
+    /// until something writes to it.
+    explicit Descriptor(std::string path);
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor();

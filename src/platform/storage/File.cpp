@@ -69,7 +69,23 @@ void removeStaleFiles(const File& folder) {
     }
 }
 
+[[noreturn]] void refuseAsNoFile(std::string_view path) {
+    throw IOError(fmt::format("Cannot read {}: It is not a file", path));
+}
+
+/// Refuses what is no plain file before it is opened. Should one take its place just then, the open still does not
+/// wait, and `Descriptor::size` refuses it.
+std::string plainFile(std::string path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        refuseAsNoFile(path);
+    }
+    return path;
+}
+
 } // namespace
+
+Descriptor::Descriptor(std::string path) : Descriptor(plainFile(std::move(path)), O_RDONLY | O_NONBLOCK | O_NOCTTY) {}
 
 Descriptor::Descriptor(std::string path, int flags, unsigned mode)
     : _path(std::move(path)), _number(open(_path.c_str(), flags | O_CLOEXEC, mode)) {
@@ -85,7 +101,7 @@ Descriptor::~Descriptor() {
 std::size_t Descriptor::size() const {
     struct stat status {};
     if (fstat(_number, &status) != 0 || !S_ISREG(status.st_mode)) {
-        throw IOError(fmt::format("Cannot read {}: It is not a file", _path));
+        refuseAsNoFile(_path);
     }
     return static_cast<std::size_t>(status.st_size);
 }
@@ -186,7 +202,7 @@ bool File::exists() const {
 }
 
 Bytes File::readBytes() const {
-    const Descriptor in(_path, O_RDONLY);
+    const Descriptor in(_path);
     Bytes content;
     in.read(content, in.size());
     return content;

@@ -1,6 +1,12 @@
 #include "platform/storage/LocalStore.h"
 #include "support/Harness.h"
 
+#include <condition_variable>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace zorbel::test {
 namespace {
 
@@ -73,17 +79,53 @@ TEST(LocalStoreTest, IsWrittenOnDeactivationAndAtTheEndAndSurvivesAFailedFlush) 
               Value(Dictionary{{"won", Array{true, 2, "trei"}}, {"lang", "ro"}}));
 }
 
+/// Opens a FIFO for writing if the test still runs after a while, so that a reader stuck on it fails the test rather
+/// than hanging it.
+class FifoGuard {
+public:
+    explicit FifoGuard(std::string path)
+        : _thread([this, path = std::move(path)](const std::stop_token& stop) { freeReaders(path, stop); }) {}
+
+    [[nodiscard]] bool wasNeeded() const { return _needed; }
+
+private:
+    void freeReaders(const std::string& path, const std::stop_token& stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, stop, 10s, [] { return false; });
+        _needed = !stop.stop_requested();
+        while (!stop.stop_requested()) {
+            // Without a reader this open fails at once.
+            if (const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) {
+                close(writer);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    std::atomic<bool> _needed = false;
+    std::jthread _thread;
+};
+
 TEST(LocalStoreTest, EveryDamagedOneIsSetAside) {
     const TemporaryFolder data;
     const auto path = (data.path() / "stores/lang.json").string();
-    for (const auto* content : {"{\"lang\":", "[1]"}) {
-        writeFile(path, content);
+    for (const std::string_view content : {"{\"lang\":", "[1]", "a FIFO"}) {
+        if (content == "a FIFO") {
+            fs::remove(path);
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            writeFile(path, content);
+        }
+        const FifoGuard guard(path);
         Harness harness({.dataFolder = data.path()});
         EXPECT_EQ(LocalStore::getLocal("lang").data(), Value(Dictionary()));
         LocalStore::getLocal("lang").data()["lang"] = "hu";
+        EXPECT_FALSE(guard.wasNeeded()) << "The store was opened before its type was checked";
     }
     EXPECT_EQ(readFile(path + ".damaged-1"), "{\"lang\":");
     EXPECT_EQ(readFile(path + ".damaged-2"), "[1]");
+    EXPECT_TRUE(fs::is_fifo(path + ".damaged-3"));
     EXPECT_EQ(readFile(path), R"({"lang":"hu"})");
 }
 
