@@ -28,6 +28,28 @@ TEST(FileTest, AFailedWriteLeavesTheOldContentAndNoLitter) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.parent().nativePath()), {}), 1);
 }
 
+TEST(FileTest, WritesThatAnEarlierRunLeftUnfinishedAreSweptAtStart) {
+    const TemporaryFolder data;
+    const auto gone = std::to_string(std::numeric_limits<pid_t>::max());
+    const std::pair<std::string, bool> files[] = {
+        {"stores/lang.json", false},
+        {"stores/lang.json." + gone + "-0.part", true},
+        {"storage/assets/locale/ro/a.mp3." + gone + "-12.part", true},
+        // The same process number as this one's, which has not written yet.
+        {"home/DataPackage.txt." + std::to_string(getpid()) + "-3.part", true},
+        {"documents/a." + std::to_string(getppid()) + "-0.part", false},
+        {"storage/notes.part", false},
+        {"storage/a." + gone + ".part", false},
+    };
+    for (const auto& [path, swept] : files) {
+        writeFile(data.path() / path, "x");
+    }
+    const Harness harness({.dataFolder = data.path()});
+    for (const auto& [path, swept] : files) {
+        EXPECT_NE(fs::exists(data.path() / path), swept) << path;
+    }
+}
+
 TEST(FileTest, PathsStayBelowTheirFolder) {
     const File folder("/data/pictures");
     EXPECT_EQ(folder.resolvePath("a//./b/../c"), File("/data/pictures/a/c"));
