@@ -31,7 +31,7 @@ public:
     /// Many times the largest pack that the build makes (under 4 MB), and still no burden on a disk.
     static constexpr std::size_t SIZE_LIMIT = std::size_t{64} << 20U;
 
-    /// A reply that announces more than `sizeLimit` bytes, or sends more, fails before that much is in the file.
+    /// A reply that announces more than `sizeLimit` bytes, or sends more, fails before more than that is in the file.
     explicit Downloader(std::size_t sizeLimit = SIZE_LIMIT) : _sizeLimit(static_cast<double>(sizeLimit)) {}
 
     /// Appends to the file, which must exist.
