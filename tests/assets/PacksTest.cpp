@@ -27,7 +27,25 @@ std::string noise(std::size_t size) {
     return bytes;
 }
 
-const std::pair<std::string, std::string> GREETING{"assets/locale/ro/hello.txt", "salut"};
+/// The same archive, with headers that give each compressed entry a single byte.
+std::string understated(std::string archive) {
+    constexpr char DEFLATED = 8;
+    struct Header {
+        std::string_view signature;
+        std::size_t method, size;
+    };
+    for (const auto& [signature, method, size] : {Header{"PK\3\4", 8, 22}, {"PK\1\2", 10, 24}}) {
+        for (auto at = archive.find(signature); at != std::string::npos; at = archive.find(signature, at + 1)) {
+            if (archive[at + method] == DEFLATED) {
+                archive.replace(at + size, 4, std::string("\1\0\0\0", 4));
+            }
+        }
+    }
+    return archive;
+}
+
+const std::string RO = "assets/locale/ro/";
+const std::pair<std::string, std::string> GREETING{RO + "hello.txt", "salut"};
 
 class Packs : public AssetsFixture {
 protected:
@@ -126,7 +144,7 @@ TEST_F(Packs, TheLastLanguageIsRestoredOnlyWithItsCorePackOfTheListedVersion) {
 }
 
 TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
-    const auto good = zipOf({{"big", noise(100'000)}, GREETING});
+    const auto good = zipOf({{RO + "big", noise(100'000)}, GREETING});
     auto flipped = good;
     flipped[5000] = static_cast<char>(~flipped[5000]);
     const auto outside = harness.dataFolder() / "outside";
@@ -140,7 +158,11 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
         {{"<html>Please log in</html>"}, "ZIP_ERROR"},
         {{zipOf({GREETING, {"assets/../../outside", "x"}})}, "ZIP_ERROR"},
         {{zipOf({GREETING, {outside, "x"}})}, "ZIP_ERROR"},
-        {{zipOf({GREETING, {"ro_core1.lock/x", "x"}})}, "ZIP_ERROR"}};
+        {{zipOf({GREETING, {"ro_core1.lock/x", "x"}})}, "ZIP_ERROR"},
+        {{zipOf({{"assets/locale/de/global/xml/globalTexts.xml", "junk"}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {"assets/locale/rom/x", "x"}})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {"assets/locale/ro", "x"}})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {"settings.json", "x"}})}, "ZIP_ERROR"}};
     for (const auto& [reply, reason] : cases) {
         SCOPED_TRACE(server.requests().size());
         serve(reply);
@@ -153,8 +175,52 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
     EXPECT_TRUE(manager->getPackage(GLOBAL_PACKAGE_NAME)->isComplete());
 }
 
+TEST_F(Packs, AFailedOneTakesBackOnlyTheFilesItAdded) {
+    const auto storage = harness.storageFolder();
+    writeFile(storage / GREETING.first, "a greeting of the last version");
+    writeFile(storage / RO / "kept.txt", "a file of the last version");
+    writeFile(storage / "assets/locale/de/hello.txt", "hallo");
+    // Ten writes are open at once, so the damaged last entry is read only after the first ones are on the disk.
+    std::vector entries{GREETING};
+    for (int index = 0; index < 12; ++index) {
+        entries.emplace_back(RO + "new/" + std::to_string(index), "new");
+    }
+    entries.emplace_back(RO + "damaged", noise(100'000));
+    auto archive = zipOf(entries);
+    archive[archive.find("PK\1\2") - 5000] ^= 1;
+    serve({archive});
+    expectFails("ZIP_ERROR");
+    EXPECT_THAT(written(), ElementsAre("storage/assets/locale/de/hello.txt", "storage/assets/locale/ro/hello.txt",
+                                       "storage/assets/locale/ro/kept.txt"));
+    EXPECT_EQ(readFile(storage / GREETING.first), "salut") << "a replaced file is whole, so it stays";
+    EXPECT_EQ(readFile(storage / "assets/locale/de/hello.txt"), "hallo");
+
+    serve({zipOf({GREETING})});
+    expectInstalls();
+    EXPECT_EQ(readFile(storage / RO / "kept.txt"), "a file of the last version");
+}
+
+TEST_F(Packs, OneThatUnpacksToTooMuchLeavesNothing) {
+    // Zeros take next to no room in the archive. The small entries come first, so that the large ones are read only
+    // after those have been written.
+    const std::string zeros(std::size_t{60} << 20U, '\0');
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int index = 0; index < 15; ++index) {
+        entries.emplace_back(RO + std::to_string(index), index < 10 ? "small" : zeros);
+    }
+    const auto honest = zipOf(entries);
+    entries.clear();
+    for (const auto& [archive, reason] : {std::pair(honest, "claims to unpack to more than 256 MiB"),
+                                          {understated(honest), "archive unpacks to more than 256 MiB"}}) {
+        serve({archive});
+        expectFails("ZIP_ERROR");
+        EXPECT_TRUE(harness.traced(reason)) << reason;
+        EXPECT_THAT(written(), IsEmpty());
+    }
+}
+
 TEST_F(Packs, ACancelledOneLeavesNothingAndASecondTryWorks) {
-    const auto archive = zipOf({{"big", noise(100'000)}, GREETING});
+    const auto archive = zipOf({{RO + "big", noise(100'000)}, GREETING});
     serve({archive, 200, Delivery::StalledHalfway});
     const auto pack = download();
     ASSERT_TRUE(harness.runUntil([&] { return pack->bytesLoaded() > 0; }));
@@ -192,7 +258,7 @@ TEST_F(Packs, AWriteIsTriedThreeTimesAndAMarkerThatCannotBeWrittenIsAFailure) {
     for (const auto& [nth, count] : {std::pair(1, 1), {2, 1}, {3, 3}, {4, 1}}) {
         harness.failWrite(nth, count);
         expectFails(harness.dataFolder());
-        EXPECT_THAT(written(), testing::Each(HasSubstr("hello.txt")));
+        EXPECT_THAT(written(), IsEmpty());
     }
     harness.failWrite(3, 2);
     expectInstalls();
@@ -203,7 +269,7 @@ TEST_F(Packs, ALargeOneIsStreamedAndUnpackedTenFilesAtATime) {
     const auto content = noise(300'000);
     std::vector<std::pair<std::string, std::string>> entries;
     for (int index = 0; index < FILES; ++index) {
-        entries.emplace_back("assets/" + std::to_string(index), content);
+        entries.emplace_back(RO + std::to_string(index), content);
     }
     serve({zipOf(entries)});
 
@@ -226,7 +292,7 @@ TEST_F(Packs, ALargeOneIsStreamedAndUnpackedTenFilesAtATime) {
     EXPECT_LT(largestPiece, received / 4);
     EXPECT_EQ(unpacked.size(), FILES + 1);
     EXPECT_EQ(unpacked.back(), 1);
-    EXPECT_EQ(readFile(harness.storageFolder() / "assets/24"), content);
+    EXPECT_EQ(readFile(harness.storageFolder() / RO / "24"), content);
 }
 
 } // namespace

@@ -52,6 +52,14 @@ std::string ZipArchive::entryName(std::size_t index) const {
     return name;
 }
 
+std::uint64_t ZipArchive::entrySize(std::size_t index) const {
+    zip_stat_t status;
+    if (zip_stat_index(_archive.get(), index, 0, &status) != 0 || (status.valid & ZIP_STAT_SIZE) == 0) {
+        throw Error(fmt::format("The archive's entry {} has no size: {}", index, zip_strerror(_archive.get())));
+    }
+    return status.size;
+}
+
 Bytes ZipArchive::read(std::size_t index) const {
     const auto failure = [&](std::string_view reason) {
         return Error(fmt::format("The archive's entry {} cannot be read: {}", entryName(index), reason));

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::size_t entryCount() const;
     /// As the archive has it, so it may be hostile: `File::resolvePath` checks it. A folder's ends in "/".
     [[nodiscard]] std::string entryName(std::size_t index) const;
+    /// The size that the archive's directory gives the entry's content. It may lie; `read` does not believe it.
+    [[nodiscard]] std::uint64_t entrySize(std::size_t index) const;
     /// The entry's bytes, checked against its checksum. A folder has none.
     [[nodiscard]] Bytes read(std::size_t index) const;
 

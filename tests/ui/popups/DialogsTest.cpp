@@ -159,7 +159,7 @@ protected:
     }
 
     void serve(const std::string& packId, HttpReply::Delivery delivery = HttpReply::Delivery::Whole) {
-        server.reply("/" + packId + ".zip", {zipOf({{packId, "content"}}), 200, delivery});
+        server.reply("/" + packId + ".zip", {zipOf({{"assets/locale/de/" + packId, "content"}}), 200, delivery});
     }
 
     void show(std::string_view screenId = {}) {

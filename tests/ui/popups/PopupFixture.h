@@ -26,8 +26,8 @@ protected:
         game->graphics().drawRect(0, 0, 4000, 4000);
 
         writeFile(harness.appFolder() / "logic.xml", R"(<logic><availableExtensionPacks>
-            <extensionPack id="de_core" type="core" path="de_core.zip" version="1"/>
-            <extensionPack id="de_intro" type="other" path="de_intro.zip" version="1"/>
+            <extensionPack id="de_core" lang="de" type="core" path="de_core.zip" version="1"/>
+            <extensionPack id="de_intro" lang="de" type="other" path="de_intro.zip" version="1"/>
         </availableExtensionPacks></logic>)");
         facade.construct(root);
         facade.init({.settings = "", .assets = "", .logic = "logic.xml"});

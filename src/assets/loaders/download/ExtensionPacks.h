@@ -9,6 +9,8 @@ namespace zorbel::assets {
 
 struct ExtensionPack {
     static constexpr std::string_view MARKER_EXTENSION = ".lock";
+    /// Below application storage, each language has the folder of its code in here. A pack writes only into its own.
+    static constexpr std::string_view LANGUAGE_FOLDERS = "assets/locale/";
 
     /// The language code followed by "_intro" or "_core".
     std::string id;

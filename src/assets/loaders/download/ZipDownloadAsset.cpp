@@ -3,6 +3,9 @@
 #include "assets/loaders/download/Downloader.h"
 #include "foundation/logging/Logger.h"
 #include "platform/codec/Zip.h"
+#include "platform/storage/FileSystem.h"
+
+#include <fmt/core.h>
 
 namespace zorbel::assets {
 
@@ -14,14 +17,37 @@ auto logger() {
     return foundation::LogFactory::getLogger("Asset");
 }
 
-/// Throws when the entry would lie outside application storage, or pass for the marker of an installed pack.
-File destinationOf(const std::string& entryName) {
+Error tooLarge(std::string_view what) {
+    return Error(fmt::format("The archive {} more than {} MiB", what, ZipDownloadAsset::MAX_UNPACKED_SIZE >> 20U));
+}
+
+/// Where the archive may write: its pack's language folder, or all of storage when it is no language pack.
+File folderOf(const ExtensionPack& pack) {
+    const auto storage = File::applicationStorageDirectory();
+    if (pack.id.empty()) {
+        return storage;
+    }
+    const auto languages = storage.resolvePath(ExtensionPack::LANGUAGE_FOLDERS);
+    auto folder = languages.resolvePath(pack.lang);
+    if (folder.parent() != languages) {
+        throw Error("The pack [" + pack.id + "] has no language folder of its own: [" + pack.lang + "]");
+    }
+    return folder;
+}
+
+/// Throws when the entry would lie outside its pack's folder, or pass for the marker of an installed pack. A folder
+/// entry writes nothing, so it need only lie inside storage.
+File destinationOf(const ExtensionPack& pack, const std::string& entryName) {
     const auto storage = File::applicationStorageDirectory();
     auto file = storage.resolvePath(entryName);
     const bool namesMarker =
         file.nativePath().find(ExtensionPack::MARKER_EXTENSION, storage.nativePath().size()) != std::string::npos;
     if (namesMarker) {
         throw Error("The entry [" + entryName + "] is named like a marker file");
+    }
+    const auto folder = folderOf(pack);
+    if (!entryName.ends_with('/') && (file == folder || !folder.contains(file))) {
+        throw Error("The entry [" + entryName + "] lies outside " + folder.nativePath());
     }
     return file;
 }
@@ -51,6 +77,7 @@ void ZipDownloadAsset::closeLoader() {
         downloader->removeEventListeners(this);
         downloader->destroy();
     }
+    removeAddedFiles();
     discardFiles();
 }
 
@@ -58,11 +85,16 @@ void ZipDownloadAsset::onLoaded() {
     _downloader.reset();
     unpack([this] {
         _archive = std::make_unique<ZipArchive>(_localFile.value());
-        // All names are checked first, so that a hostile archive leaves nothing at all behind.
+        // All names and sizes are checked first, so that a hostile archive leaves nothing at all behind.
+        std::uint64_t size = 0;
         for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
-            destinationOf(_archive->entryName(index));
+            destinationOf(_pack, _archive->entryName(index));
+            if ((size += std::min(_archive->entrySize(index), MAX_UNPACKED_SIZE + 1)) > MAX_UNPACKED_SIZE) {
+                throw tooLarge("claims to unpack to");
+            }
         }
         _nextEntry = 0;
+        _unpackedSize = 0;
     });
 }
 
@@ -100,13 +132,22 @@ void ZipDownloadAsset::unpack(const std::function<void()>& step) {
 }
 
 void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
-    if (auto bytes = _archive->read(index); !bytes.empty()) {
-        const auto done = [index, attempt](ZipDownloadAsset& self, const std::optional<std::string>& error) {
-            self.onWritten(index, attempt, error);
-        };
-        _writes[index] =
-            destinationOf(_archive->entryName(index)).writeAsync(std::move(bytes), weakCallback(this, done));
+    auto bytes = _archive->read(index);
+    if (bytes.empty()) {
+        return;
     }
+    // The directory's sizes were checked, but only the bytes themselves tell the truth.
+    if (attempt == 1 && (_unpackedSize += bytes.size()) > MAX_UNPACKED_SIZE) {
+        throw tooLarge("unpacks to");
+    }
+    const auto destination = destinationOf(_pack, _archive->entryName(index));
+    if (!destination.exists()) {
+        _addedFiles.insert(destination.nativePath());
+    }
+    const auto done = [index, attempt](ZipDownloadAsset& self, const std::optional<std::string>& error) {
+        self.onWritten(index, attempt, error);
+    };
+    _writes[index] = destination.writeAsync(std::move(bytes), weakCallback(this, done));
 }
 
 void ZipDownloadAsset::onWritten(std::size_t index, int attempt, const std::optional<std::string>& error) {
@@ -128,8 +169,27 @@ void ZipDownloadAsset::finish() {
         fail(error.what());
         return;
     }
+    _addedFiles.clear();
     logger()->info("Finished loading zip asset[{}]", id());
     complete({});
+}
+
+/// An install that does not finish takes away the files it has brought. The files that it has replaced stay as they
+/// are now: each is whole, and it may belong to a pack that is installed.
+void ZipDownloadAsset::removeAddedFiles() {
+    if (_addedFiles.empty()) {
+        return;
+    }
+    _writes.clear();
+    // A write that has already begun would bring its file back after the delete.
+    Runtime::current().service<FileSystem>().waitForWrites();
+    for (const auto& path : std::exchange(_addedFiles, {})) {
+        try {
+            File(path).deleteFile();
+        } catch (const IOError& error) {
+            logger()->warning("Cannot take back a file of zip asset[{}]: {}", id(), error.what());
+        }
+    }
 }
 
 void ZipDownloadAsset::discardFiles() {

@@ -5,6 +5,8 @@
 #include "assets/loaders/download/ExtensionPacks.h"
 #include "platform/storage/File.h"
 
+#include <set>
+
 namespace zorbel::platform {
 class ZipArchive;
 }
@@ -43,7 +45,9 @@ class ZipDownloadAsset final : public Asset {
 public:
     static constexpr std::size_t SIMULTANEOUS_FILE_STREAMS_NO = 10;
     static constexpr int WRITE_ATTEMPTS = 3;
-    /// The text of the "ioError" for an archive that is damaged, or that would write where it must not.
+    /// The most that an archive may unpack to, all its entries together. The largest pack holds some 4 MiB.
+    static constexpr std::uint64_t MAX_UNPACKED_SIZE = std::uint64_t{256} << 20U;
+    /// The text of the "ioError" for an archive that is damaged, too large, or that would write where it must not.
     static constexpr std::string_view ZIP_ERROR = "ZIP_ERROR";
 
     /// `commit` runs between the last write and "complete". If it throws, the asset fails instead.
@@ -69,6 +73,7 @@ private:
     void onWritten(std::size_t index, int attempt, const std::optional<std::string>& error);
     void finish();
     void discardFiles();
+    void removeAddedFiles();
 
     ExtensionPack _pack;
     std::function<void()> _commit;
@@ -79,6 +84,10 @@ private:
     std::size_t _nextEntry = 0;
     /// By the entry's index.
     std::map<std::size_t, platform::PendingWrite> _writes;
+    /// What the entries have unpacked to so far.
+    std::uint64_t _unpackedSize = 0;
+    /// The native paths of the files that this install has brought and that were not there before, until it ends.
+    std::set<std::string> _addedFiles;
 };
 
 } // namespace zorbel::assets
