@@ -85,16 +85,33 @@ TEST_F(GameDataHelperTest, TimeAsleepDoesNotCount) {
     EXPECT_EQ(helper.getGameData()->get("ss").at(0).get("t"), 20);
 }
 
-TEST_F(GameDataHelperTest, AFileThatIsNotUnderstoodIsLeftAlone) {
+TEST_F(GameDataHelperTest, AFileThatIsNotUnderstoodIsSetAsideForNewStatistics) {
+    const auto setAside = [](int number) { return std::string(STATISTICS) + ".damaged-" + std::to_string(number); };
+    int number = 0;
     for (const auto* content : {"", "{", "[]", "null", "{}", R"({"UDID":"ID","Zorbel":3})",
                                 R"({"UDID":"ID","Zorbel":{"gl":{"1":[]},"ss":[]}})"}) {
+        SCOPED_TRACE(content);
         write(STATISTICS, content);
         init();
         play(1, 1s, true);
-        EXPECT_EQ(read(STATISTICS), content);
+        EXPECT_EQ(read(setAside(++number)), content);
+        const auto statistics = readJson(STATISTICS);
+        EXPECT_EQ(statistics.get("UDID"), helper.getUDID().value());
+        EXPECT_NE(statistics.get("UDID"), "ID");
+        EXPECT_EQ(toJson(statistics.get("Zorbel").get("gl")), R"({"1":{"t":1,"s":1,"f":0}})");
     }
-    EXPECT_EQ(readyCount, 0);
+    EXPECT_EQ(readyCount, number);
+
+    // Without room for the new file, the statistics stay closed, and what was there stays set aside.
+    write(STATISTICS, "{");
+    harness.failWrite(1);
+    init();
+    play(1, 1s, true);
     EXPECT_TRUE(harness.traced("Please init the helper first"));
+    EXPECT_EQ(read(setAside(++number)), "{");
+    helper.refresh();
+    play(1, 1s, true);
+    EXPECT_THAT(readJson(STATISTICS).get("Zorbel").get("ss").elements(), SizeIs(1));
 }
 
 TEST_F(GameDataHelperTest, TwoPicturesOfOneSecondBothSurvive) {

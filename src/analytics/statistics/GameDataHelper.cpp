@@ -42,6 +42,31 @@ bool isGame(const Value& game) {
     return totals && std::ranges::all_of(*totals, isLevel) && game.get(Helper::SESSIONS_TAG).is<Array>();
 }
 
+/// The statistics that the file holds, or none when it cannot be read or holds something else.
+std::optional<Value> storedStatistics(const File& file, std::string_view gameID) {
+    try {
+        auto data = parseJson(file.readText());
+        const auto& game = data.get(gameID);
+        if (data.get(Helper::UDID).is<std::string>() && (game.isNull() || isGame(game))) {
+            return data;
+        }
+        trace(fmt::format("{} holds no statistics, and is set aside for new ones", file.nativePath()));
+    } catch (const Error& error) {
+        trace(fmt::format("{} is damaged, and is set aside for new statistics: {}", file.nativePath(), error.what()));
+    }
+    return std::nullopt;
+}
+
+/// Under the first free name, so that an earlier one is never overwritten.
+void setAside(const File& file) {
+    for (int number = 1;; ++number) {
+        if (const File aside(fmt::format("{}.damaged-{}", file.nativePath(), number)); !aside.exists()) {
+            file.moveTo(aside);
+            return;
+        }
+    }
+}
+
 std::string unpaddedNow() {
     const auto now = Date::now().local();
     return fmt::format("{}-{}-{} {}:{}:{}", now.year, now.month, now.day, now.hours, now.minutes, now.seconds);
@@ -178,12 +203,13 @@ void GameDataHelper::openStatistics() {
 
 void GameDataHelper::readStatistics() {
     const auto file = statisticsFile();
-    auto data = file.exists() ? parseJson(file.readText()) : Dictionary{{std::string(UDID), GUID::create()}};
-    const bool isNewGame = data.get(_gameID).isNull();
-    if (!data.get(UDID).is<std::string>() || !(isNewGame || isGame(data.get(_gameID)))) {
-        throw Error(fmt::format("{} holds no statistics", file.nativePath()));
+    auto stored = file.exists() ? storedStatistics(file, _gameID) : std::nullopt;
+    if (!stored && file.exists()) {
+        // A file that would be refused at every start would keep the statistics closed for good.
+        setAside(file);
     }
-    if (isNewGame) {
+    auto data = stored ? std::move(*stored) : Value(Dictionary{{std::string(UDID), GUID::create()}});
+    if (data.get(_gameID).isNull()) {
         data[_gameID] = emptyGame();
         file.write(toJson(data));
     }

@@ -17,7 +17,8 @@ class Creations;
 class GameServices;
 
 /// Keeps them in files in the documents folder, or reports to the device's game services instead; `init` chooses.
-/// A file that cannot be read or written is traced, and never stops the game.
+/// A file that cannot be read or written is traced, and never stops the game. A statistics file that cannot be read,
+/// or holds no statistics, is set aside as "stats.obj.damaged-<n>", and new statistics begin with a new device GUID.
 class GameDataHelper final : public virtual foundation::ISleepWakeupDestroy {
 public:
     /// Sent when the statistics, or the achievements, are there.
