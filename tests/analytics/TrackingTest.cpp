@@ -197,6 +197,35 @@ TEST_F(AppMonitorTest, OverlappingUploadsTakeOffOnlyWhatTheyCarried) {
     EXPECT_EQ(levelsIn(read(PENDING)), "c");
 }
 
+TEST_F(AppMonitorTest, KeepsTheNewestRecordsForAServerThatIsSetLater) {
+    // Numbers stand in for the older records, so that a whole list fits in a form that the test server takes.
+    Array earlier(AppMonitor::MAX_PENDING_RECORDS + 1, Value(0));
+    earlier[0] = 2;
+    earlier[1] = 1;
+    write(PENDING, toJson(earlier));
+    monitor.init();
+    const auto trimmed = readJson(PENDING);
+    EXPECT_EQ(trimmed.elements().size(), AppMonitor::MAX_PENDING_RECORDS);
+    EXPECT_EQ(trimmed.at(0), 1);
+
+    // Dropping records that an upload carries must not make its success take off newer ones.
+    foundation::Settings::current().monitorServer = server.url();
+    server.reply(PATH, {.delivery = HttpReply::Delivery::Stalled});
+    harness.runFor(31s);
+    play("new");
+    server.release();
+    harness.runFor(1s);
+    EXPECT_EQ(levelsIn(read(PENDING)), "new");
+
+    ASSERT_THAT(server.requests(), SizeIs(1));
+    const auto carried = parseJson(server.requests().at(0).fields.at("dataPackage"));
+    EXPECT_EQ(carried.elements().size(), AppMonitor::MAX_PENDING_RECORDS);
+    EXPECT_EQ(carried.at(0), 1);
+    EXPECT_EQ(std::ranges::count_if(harness.traceLines(),
+                                    [](const std::string& line) { return line.starts_with("AppMonitor dropped"); }),
+              2);
+}
+
 TEST_F(AppMonitorTest, GoesOnWithoutAServerOrAGoodFileOrRoomOnTheDisk) {
     write(PENDING, R"({"not":"a list"})");
     monitor.init();

@@ -114,6 +114,9 @@ void AppMonitor::openPendingFile() {
     _dataPackage.clear();
     if (pendingFile().exists()) {
         attempt([this] { _dataPackage = parseJson(pendingFile().readText()).elements(); });
+        if (dropOldest()) {
+            savePendingFile();
+        }
     } else {
         savePendingFile();
     }
@@ -125,11 +128,25 @@ void AppMonitor::savePendingFile() const {
 
 void AppMonitor::keep(const Value& record) {
     _dataPackage.push_back(record);
+    dropOldest();
     savePendingFile();
     const auto line = toJson(record) + "\n";
     for (const auto& folder : {File::applicationStorageDirectory(), File::userDirectory()}) {
         attempt([&] { folder.resolvePath(BACKUP_FILE).append(asBytes(line)); });
     }
+}
+
+bool AppMonitor::dropOldest() {
+    if (_dataPackage.size() <= MAX_PENDING_RECORDS) {
+        return false;
+    }
+    const auto dropped = _dataPackage.size() - MAX_PENDING_RECORDS;
+    _dataPackage.erase(_dataPackage.begin(), _dataPackage.begin() + static_cast<std::ptrdiff_t>(dropped));
+    // They leave the front as delivered ones do, so an upload that carried them takes off no newer record.
+    _deliveredCount += dropped;
+    trace(fmt::format("AppMonitor dropped the {} oldest pending records, and keeps the newest {}", dropped,
+                      MAX_PENDING_RECORDS));
+    return true;
 }
 
 void AppMonitor::upload() {

@@ -12,7 +12,8 @@ class DeviceId;
 
 namespace zorbel::analytics {
 
-/// Records wait in a pending file until an upload succeeds. Each is also appended to two backup files, for good.
+/// Records wait in a pending file until an upload succeeds, at most `MAX_PENDING_RECORDS` of them. Each is also
+/// appended to two backup files, for good.
 class AppMonitor final : public virtual platform::Object {
 public:
     static constexpr std::string_view LEVEL_STARTED = "Start";
@@ -22,6 +23,8 @@ public:
     static constexpr std::string_view LEVEL_FAIL = "Fail";
     static constexpr int LEVEL_FAIL_VALUE = -1;
     static constexpr std::chrono::seconds PACKAGE_SEND_RATE{30};
+    /// The newest this many records wait for an upload; older ones are dropped. About 420 kB of pending file.
+    static constexpr std::size_t MAX_PENDING_RECORDS = 2000;
 
     static AppMonitor& getInstance();
 
@@ -52,6 +55,8 @@ private:
     void openPendingFile();
     void savePendingFile() const;
     void keep(const platform::Value& record);
+    /// Whether it has dropped records.
+    bool dropOldest();
     void upload();
     void onUploadEnded(const Upload& upload, bool succeeded);
 
