@@ -119,6 +119,15 @@ struct AppMonitorTest : AnalyticsFixture {
         return all;
     }
 
+    /// While the upload of the next tick waits for its reply, and then the reply comes.
+    void playDuringAnUpload(std::string_view level) {
+        server.reply(PATH, {.delivery = HttpReply::Delivery::Stalled});
+        harness.runFor(30s);
+        play(level);
+        server.release();
+        harness.runFor(1s);
+    }
+
     void initWithServer() {
         foundation::Settings::current().monitorServer = server.url();
         monitor.init();
@@ -166,11 +175,7 @@ TEST_F(AppMonitorTest, KeepsFailedUploadsAndLosesNoRecordMadeMeanwhile) {
         harness.runFor(30s);
     }
     play("b");
-    server.reply(PATH, {.delivery = HttpReply::Delivery::Stalled});
-    harness.runFor(30s);
-    play("c");
-    server.release();
-    harness.runFor(1s);
+    playDuringAnUpload("c");
     EXPECT_EQ(levelsIn(read(PENDING)), "c");
 
     server.reply(PATH, {});
@@ -210,11 +215,8 @@ TEST_F(AppMonitorTest, KeepsTheNewestRecordsForAServerThatIsSetLater) {
 
     // Dropping records that an upload carries must not make its success take off newer ones.
     foundation::Settings::current().monitorServer = server.url();
-    server.reply(PATH, {.delivery = HttpReply::Delivery::Stalled});
-    harness.runFor(31s);
-    play("new");
-    server.release();
     harness.runFor(1s);
+    playDuringAnUpload("new");
     EXPECT_EQ(levelsIn(read(PENDING)), "new");
 
     ASSERT_THAT(server.requests(), SizeIs(1));
