@@ -16,6 +16,7 @@
 #include "foundation/settings/Settings.h"
 #include "game/core/GameHelper.h"
 #include "game/core/LogicConsts.h"
+#include "game/intro/IntroLevelMediator.h"
 #include "platform/device/Device.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
@@ -35,6 +36,7 @@ using namespace foundation;
 using namespace engine;
 using analytics::GameDataHelper;
 using game::GameHelper;
+using game::IntroLevelMediator;
 using shell::PelloraIntroLevel;
 namespace LogicConsts = game::LogicConsts;
 
@@ -139,10 +141,13 @@ void TLZorbel::listenToDevice() {
 void TLZorbel::applyEdition() {
     const auto& storeIds = Settings::current().storeIds;
     const auto storeId = storeIds.find(EDITION);
-    PelloraIntroLevel::edition() = {.firstLevelId = std::string(LogicConsts::INTRO_LEVEL),
-                                    .transitionCollectionId = "first",
-                                    .appleId = storeId != storeIds.end() ? storeId->second : "",
-                                    .platform = std::string(analytics::TrackingConsts::PLATFORM_ANDROID)};
+    const auto& edition =
+        PelloraIntroLevel::edition() = {.firstLevelId = std::string(LogicConsts::INTRO_LEVEL),
+                                        .transitionCollectionId = "first",
+                                        .appleId = storeId != storeIds.end() ? storeId->second : "",
+                                        .platform = std::string(analytics::TrackingConsts::PLATFORM_ANDROID)};
+    IntroLevelMediator::shell() = {.levelId = std::string(PelloraIntroLevel::LEVEL_NAME),
+                                   .transitionCollectionId = edition.transitionCollectionId};
     if constexpr (EDITION == "ro") {
         _gameEngine->registerCommand<shell::InitPushNotification>(PelloraIntroLevel::NOTIF_INIT_PUSH);
     }

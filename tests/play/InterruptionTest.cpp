@@ -1,5 +1,6 @@
 // Back, sleep and missing voices, in every phase of every screen.
 #include "engine/GameEngineFacade.h"
+#include "foundation/consts/GameEngineConsts.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/MovieClip.h"
 #include "platform/storage/LocalStore.h"
@@ -148,6 +149,29 @@ TEST(MapTest, TheRewardAndTheSlideWaitThroughSleepAndEndCleanlyOnBack) {
     EXPECT_EQ(art->x(), 0);
     EXPECT_FALSE(game.find("rewardPh"));
     EXPECT_TRUE(game.player.enter(4));
+}
+
+TEST(MapTest, BackGoesToTheShellThroughTheTransitionsThatTheApplicationNames) {
+    struct Listener : Mediator {
+        Listener() : Mediator("displayRequests") {}
+        [[nodiscard]] std::vector<std::string_view> listNotificationInterests() const override {
+            return {foundation::GameEngineConsts::DISPLAY_LEVEL};
+        }
+        void handleNotification(const Notification& notification) override {
+            if (const auto* request = notification.body.unbox<engine::DisplayRequest>()) {
+                requests.emplace_back(request->levelName, request->tranCollectionID);
+            }
+        }
+        std::vector<std::pair<std::string, std::string>> requests;
+    };
+    Game game;
+    game.open(0);
+    const auto listener = create<Listener>();
+    engine::GameEngineFacade::getInstance().registerMediator(listener);
+    game.pressKey(Keyboard::BACK);
+    ASSERT_TRUE(game.runUntilLevel("PelloraIntroLevel"));
+    engine::GameEngineFacade::getInstance().removeMediator(listener->getMediatorName());
+    EXPECT_THAT(listener->requests, ElementsAre(Pair("PelloraIntroLevel", "first")));
 }
 
 TEST(LoaderTest, ShowsThePickedCharacterForFifteenWakingFrames) {

@@ -94,9 +94,9 @@ bool GameScreen::isLeaving() const {
     return GameEngineFacade::getInstance().levelManagerProxy()->oldLevelMediator().get() == this;
 }
 
-void GameScreen::leaveFor(std::string_view levelId) {
+void GameScreen::leaveFor(std::string_view levelId, std::string_view transitionCollectionId) {
     if (!isLeaving()) {
-        displayLevel(levelId);
+        displayLevel(levelId, transitionCollectionId);
     }
 }
 

@@ -49,8 +49,8 @@ protected:
 
     /// The loading screen is closing over this one. Its voices play on till then, and keys still arrive.
     [[nodiscard]] bool isLeaving() const;
-    /// Does nothing once the screen is being left.
-    void leaveFor(std::string_view levelId);
+    /// Does nothing once the screen is being left. Without a collection the engine's first one runs.
+    void leaveFor(std::string_view levelId, std::string_view transitionCollectionId = {});
     [[nodiscard]] const std::string& language() const;
     [[nodiscard]] std::string soundPackageId() const { return _levelProxy->packageId() + ".sounds"; }
 

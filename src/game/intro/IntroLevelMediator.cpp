@@ -25,7 +25,6 @@ using ui::Reward;
 
 namespace {
 
-constexpr std::string_view SHELL_LEVEL = "PelloraIntroLevel";
 /// The levels of the first page, which are also those that bring a reward.
 constexpr int FIRST_PAGE_LEVELS = GameHelper::DEFAULT_LEVEL_COUNT;
 constexpr int LAST_LEVEL = GameHelper::RO_LANG_LEVEL_COUNT;
@@ -35,6 +34,10 @@ GameHelper& progress() {
 }
 
 } // namespace
+
+IntroLevelMediator::Shell& IntroLevelMediator::shell() {
+    return instance<Shell>();
+}
 
 IntroLevelMediator::IntroLevelMediator(Ref<Sprite> view)
     : GameScreen(LogicConsts::INTRO_LEVEL, "intro", std::move(view)) {}
@@ -132,7 +135,7 @@ void IntroLevelMediator::onNotification(const Notification& notification) {
 }
 
 void IntroLevelMediator::onBack() {
-    leaveFor(SHELL_LEVEL);
+    leaveFor(shell().levelId, shell().transitionCollectionId);
 }
 
 void IntroLevelMediator::greet() {

@@ -20,6 +20,15 @@ public:
     static constexpr std::string_view ENABLE_RIGHT_GATEWAYS = "_FirstLevel_enableRightGateways";
     static constexpr std::string_view DISABLE_GATEWAYS = "_FirstLevel_disableGateways";
 
+    /// The shell lies beside the game, so the application says which level it is.
+    struct Shell {
+        /// What the back button displays.
+        std::string levelId;
+        /// The transitions on the way there.
+        std::string transitionCollectionId;
+    };
+    [[nodiscard]] static Shell& shell();
+
     explicit IntroLevelMediator(Ref<platform::Sprite> view);
 
 private:
