@@ -134,6 +134,26 @@ TEST(EggTest, AWrongVerdictMayComeWhileTheHintShakesTheEgg) {
     EXPECT_TRUE(game.player.playToMap());
 }
 
+TEST(EggTest, AHintThatComesWhileTheEggHatchesLetsItHatch) {
+    Visit game(1);
+    while (game.player.wanted() != 1) {
+        game.open(1);
+    }
+    game.skipToPlay();
+    const auto egg = refCast<MovieClip>(game.find("eggMC"));
+    const Point point = game.pointOn(egg);
+    // A finger rests on the egg, so the hints go on, and lifting it is the one tap.
+    game.press(point);
+    game.runFor(36s);
+    game.release(point);
+    game.waitForVoice("idle2_1");
+    EXPECT_THAT(game.takeReports(), ElementsAre("choice_level1 right"));
+    game.runFor(10s);
+    EXPECT_TRUE(game.played("eggGoingDown"));
+    EXPECT_NE(game.player.wanted(), 1);
+    EXPECT_EQ(egg->currentFrame(), 1);
+}
+
 TEST(FindTheDuckTest, OneTapIsOneSelectionAndTheTargetShowsItselfFromTheSecondSlip) {
     Visit game(2);
     const int target = game.player.wanted();

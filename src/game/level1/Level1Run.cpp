@@ -155,6 +155,8 @@ void Level1Run::resetSeries() {
 
 void Level1Run::onIdle(const IdleEvent& event) {
     const bool isFirst = event.count() == 1;
+    // A finger resting on the egg lets the hints run on into a verdict. The shake would take the egg from a hatching,
+    // which would end there, and leave the next egg on the shake's last frame.
     if (!isFirst && _phase == Phase::Series) {
         _scene.restart(SHAKE);
     }
