@@ -260,7 +260,7 @@ TEST(DuckLineTest, AWakeUpLeavesTheDucksOffUntilTheRightOneHasComeUp) {
         game.player.tapDuck(number);
     }
     EXPECT_THAT(game.takeReports(), IsEmpty());
-    game.answer("r");
+    game.answer("wr"); // they take taps again once it has
     EXPECT_EQ(game.place(2).y, 407.6);
 }
 
