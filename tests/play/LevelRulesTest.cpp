@@ -250,6 +250,20 @@ TEST(DuckLineTest, SlipsAreExplainedAndAPlacedDuckIsNoSlip) {
     EXPECT_THAT(game.takeVoices(), Not(Contains("correct31")));
 }
 
+TEST(DuckLineTest, APlacedDuckThatCutsAnExplanationShortIsReportedAsOneThatIsTappedInPlay) {
+    Visit game(4);
+    game.answer("r");
+    game.answer("w");
+    std::ignore = game.takeReports();
+    std::ignore = game.takeVoices();
+    game.player.tapDuck(5); // the ducks take no taps while the slip is explained
+    EXPECT_THAT(game.takeReports(), ElementsAre("choice_level3 wrong"));
+    game.runFrames(10);
+    game.player.tapDuck(5);
+    EXPECT_THAT(game.takeReports(), ElementsAre("choice_level3 wrong", "choice_level3 wrong"));
+    EXPECT_THAT(game.voicesUntilSilence(), ElementsAre("5", StartsWith("already")));
+}
+
 TEST(DuckLineTest, AWakeUpLeavesTheDucksOffUntilTheRightOneHasComeUp) {
     Visit game(3);
     game.answer("rr");

@@ -100,7 +100,9 @@ void AbstractLevelRun::duckAlreadySelected(const Duck& duck) {
     }
     reportChoice(false);
     if (_voices->id() != ALREADY_SELECTED_QUEUE) {
-        enter(Phase::Play);
+        // Play goes on, but clicks that a wrong answer began to hear are heard until the wanted duck is found: the
+        // ducks take none until these voices end.
+        _phase = Phase::Play;
         _voices->play(ALREADY_SELECTED_QUEUE, {std::to_string(duck.getIndex()), oneOfThree("already")},
                       {.onEnd = weakCallback(this, &AbstractLevelRun::enableDucks)});
     }
