@@ -10,6 +10,7 @@
 #include "platform/display/TextField.h"
 #include "platform/net/URLLoader.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zorbel::ui {
@@ -70,6 +71,8 @@ void RestrictionPopup::init(const DisplayObject& container) {
 }
 
 void RestrictionPopup::checkSchedule(std::function<void()> callback, std::string_view levelId) {
+    // What the earlier requests will be told is no answer about this level; dropping them cancels them.
+    _requests.clear();
     _onRequestCompleteCallback = std::move(callback);
     _currentLevelId = levelId;
     sendRequest();
@@ -81,18 +84,27 @@ void RestrictionPopup::sendRequest() {
     if (!_currentLevelId.empty()) {
         path += "&levelId=" + _currentLevelId;
     }
-    _urlLoader = create<URLLoader>();
-    _urlLoader->addEventListener(Event::COMPLETE, this, &RestrictionPopup::onRequestComplete);
-    _urlLoader->addEventListener(ErrorEvent::IO_ERROR, this, &RestrictionPopup::onRequestFailed);
+    const auto request = create<URLLoader>();
+    request->addEventListener(Event::COMPLETE, this, &RestrictionPopup::onRequestComplete);
+    request->addEventListener(ErrorEvent::IO_ERROR, this, &RestrictionPopup::onRequestFailed);
     try {
-        _urlLoader->load(URLRequest(Settings::addressOf(Settings::current().monitorServer, path)));
+        request->load(URLRequest(Settings::addressOf(Settings::current().monitorServer, path)));
+        _requests.push_back(request);
     } catch (const Error& error) {
         trace(error.what());
     }
 }
 
-void RestrictionPopup::onRequestComplete() {
-    const auto text = std::exchange(_urlLoader, nullptr)->text();
+void RestrictionPopup::onRequestComplete(Event& event) {
+    const auto request = event.target<URLLoader>();
+    const auto answered = std::ranges::find(_requests, request);
+    if (answered == _requests.end()) {
+        return;
+    }
+    // This answer is newer than any that the requests sent before it could still bring, so they are dropped unheard.
+    _requests.erase(_requests.begin(), answered + 1);
+
+    const auto text = request->text();
     trace("Request successful");
     trace(text);
     hideNoNetworkOverlay();
@@ -105,7 +117,8 @@ void RestrictionPopup::onRequestComplete() {
     }
 }
 
-void RestrictionPopup::onRequestFailed() {
+void RestrictionPopup::onRequestFailed(Event& event) {
+    std::erase(_requests, event.target<URLLoader>());
     trace("Request failed");
     if (const auto stage = _stage.lock(); stage && !_noNetworkOverlay) {
         _noNetworkOverlay = Overlay::show(*stage, "Nu exista conexiune la Internet!");

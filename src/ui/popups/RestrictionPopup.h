@@ -4,6 +4,7 @@
 #include "platform/core/Runtime.h"
 
 #include <optional>
+#include <vector>
 
 namespace zorbel::platform {
 class DeviceId;
@@ -37,8 +38,8 @@ private:
     RestrictionPopup() = default;
 
     void sendRequest();
-    void onRequestComplete();
-    void onRequestFailed();
+    void onRequestComplete(platform::Event& event);
+    void onRequestFailed(platform::Event& event);
     void hideNoNetworkOverlay();
     void keepOnTop();
     void showNotAllowedOverlay(std::string_view message);
@@ -46,7 +47,9 @@ private:
 
     WeakRef<platform::Stage> _stage;
     Ref<platform::DeviceId> _deviceId;
-    Ref<platform::URLLoader> _urlLoader;
+    /// The requests in flight, oldest first. Each is kept until it ends, since a slow server may well answer an older
+    /// one after a repeat has gone out.
+    std::vector<Ref<platform::URLLoader>> _requests;
     platform::Timeout _timer;
     Ref<Overlay> _noNetworkOverlay;
     Ref<Overlay> _notAllowedOverlay;

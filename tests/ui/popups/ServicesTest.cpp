@@ -9,6 +9,8 @@
 #include "ui/popups/MessageDownloader.h"
 #include "ui/popups/RestrictionPopup.h"
 
+#include <deque>
+
 namespace zorbel::test {
 namespace {
 
@@ -40,8 +42,17 @@ protected:
                    : std::nullopt;
     }
 
+    /// A server of its own for the requests from now on, so that each can be answered at its own time.
+    HttpServer& serveNext(HttpReply reply) {
+        auto& next = later.emplace_back();
+        next.reply("/request-app-permissions/", std::move(reply));
+        Settings::current().monitorServer = next.url();
+        return next;
+    }
+
     Harness harness;
     HttpServer server;
+    std::deque<HttpServer> later;
     Ref<Sprite> game = create<Sprite>();
     RestrictionPopup& check = RestrictionPopup::getInstance();
 };
@@ -99,6 +110,78 @@ TEST_F(Permission, AnUnreachableServerBlocksTheAppAndIsAskedEveryTwentySeconds) 
     }
     EXPECT_THAT(ids, ElementsAre("null", "late", "late"));
     EXPECT_THAT(deviceId->calls, ElementsAre("getDeviceId(w7tz3n8e)"));
+}
+
+TEST_F(Permission, AServerThatAnswersLateLiftsTheOverlay) {
+    Settings::current().monitorServer = HttpServer::refusedUrl();
+    start();
+    ASSERT_EQ(overlayText(), "Nu exista conexiune la Internet!");
+
+    // From now on the server answers every request 25 s after it came, which is after the next repeat has gone out.
+    const HttpReply late{R"({"status": "Allowed"})", 200, HttpReply::Delivery::Stalled};
+    std::vector<std::pair<HttpServer*, Milliseconds>> waiting;
+    HttpServer* next = &serveNext(late);
+    EXPECT_TRUE(harness.runUntil(
+        [&] {
+            if (!next->requests().empty()) {
+                waiting.emplace_back(next, now());
+                next = &serveNext(late);
+            }
+            for (const auto& [slow, arrival] : waiting) {
+                if (now() - arrival >= 25s) {
+                    slow->release();
+                }
+            }
+            return !overlayText();
+        },
+        60s));
+    EXPECT_EQ(waiting.size(), 2) << "lifted by the answer to the first repeat";
+}
+
+TEST_F(Permission, ALateOutcomeOfAnOlderRequestChangesNothing) {
+    const std::pair<HttpReply, std::string> cases[] = {
+        {{"", 503, HttpReply::Delivery::Stalled}, "a failure"},
+        {{R"({"status": "Not allowed", "message": "Stale"})", 200, HttpReply::Delivery::Stalled}, "a refusal"}};
+    Settings::current().monitorServer = HttpServer::refusedUrl();
+    start();
+    int allowed = 0;
+    for (const auto& [outcome, what] : cases) {
+        Settings::current().monitorServer = HttpServer::refusedUrl();
+        check.checkSchedule([&] { ++allowed; }, "level3");
+        harness.runFor(1s);
+        ASSERT_EQ(overlayText(), "Nu exista conexiune la Internet!") << what;
+
+        auto& slow = serveNext(outcome);
+        ASSERT_TRUE(harness.runUntil([&] { return !slow.requests().empty(); })) << what;
+        auto& prompt = serveNext({R"({"status": "Allowed"})"});
+        ASSERT_TRUE(harness.runUntil([&] { return !overlayText(); })) << what;
+        ASSERT_EQ(prompt.requests().size(), 1) << what;
+        EXPECT_EQ(prompt.requests()[0].fields.at("levelId"), "level3") << what;
+
+        slow.release();
+        harness.runFor(60s);
+        EXPECT_EQ(overlayText(), std::nullopt) << what;
+        EXPECT_EQ(prompt.requests().size(), 1) << what;
+    }
+    EXPECT_EQ(allowed, 2);
+}
+
+TEST_F(Permission, AskingAboutALevelLeavesEarlierAnswersUnheard) {
+    auto& first = serveNext({R"({"status": "Allowed"})", 200, HttpReply::Delivery::Stalled});
+    start();
+    std::vector<std::string> allowed;
+    check.checkSchedule([&] { allowed.emplace_back("level3"); }, "level3");
+    ASSERT_TRUE(harness.runUntil([&] { return first.requests().size() == 2; }));
+    auto& second = serveNext({R"({"status": "Allowed"})", 200, HttpReply::Delivery::Stalled});
+    check.checkSchedule([&] { allowed.emplace_back("level4"); }, "level4");
+    ASSERT_TRUE(harness.runUntil([&] { return !second.requests().empty(); }));
+
+    first.release();
+    harness.runFor(1s);
+    EXPECT_THAT(allowed, testing::IsEmpty());
+    second.release();
+    harness.runFor(1s);
+    EXPECT_THAT(allowed, ElementsAre("level4"));
 }
 
 class Messages : public testing::Test {
