@@ -14,6 +14,8 @@
 #include "ui/popups/PopupManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace zorbel::ui {
@@ -25,31 +27,58 @@ using MovieClipHelpers::extract;
 namespace {
 
 constexpr int SLOTS = 4;
-constexpr int LARGEST_NUMBER = 9;
+/// The numbers offered when the texts give fewer than four words.
+constexpr int FALLBACK_LARGEST = 9;
 /// The close button has this scale on the screen, when the stage's shorter side is the design's height.
 constexpr double CLOSE_BUTTON_SCALE = 0.75;
 constexpr double DESIGN_HEIGHT = 720;
 constexpr std::string_view NUMBER_FIELD = "tf_number.tf_text";
+/// The share of the number field's width that its text may take. The field spans the egg, and two digits at full size
+/// would run into its white outline, white on white.
+constexpr double NUMBER_ROOM = 0.8;
 
 std::string textOf(std::string_view id) {
     return engine::GameEngineFacade::getInstance().localizationManager()->getText(
         id, ParentalPopup::LOCALIZABLE_TEXT_ASSET_PACKAGE);
 }
 
-/// The numbers that have a word. With too few of those it is all of them: the missing-text marker names its number,
-/// so an adult can still get through.
+/// The largest number that has a text of its own in the module, so that a huge "max_limit" costs no more than the
+/// texts there are: no number above it has a word.
+double largestWithText() {
+    double largest = -1;
+    const auto texts = engine::GameEngineFacade::getInstance().localizationManager()->getAllTextsFromModule(
+        ParentalPopup::LOCALIZABLE_TEXT_ASSET_PACKAGE);
+    for (const auto& [id, word] : texts.value_or(assets::ModuleTexts())) {
+        if (const double number = toNumber(id); number >= 0 && id == toText(number)) {
+            largest = std::max(largest, number);
+        }
+    }
+    return std::min(largest, double(std::numeric_limits<int>::max() - 1));
+}
+
+/// The numbers up to "max_limit" that have a word. With too few of those it is all of them: the missing-text marker
+/// names its number, so an adult can still get through.
 std::vector<int> candidates() {
     std::vector<int> numbers;
-    const int largest = std::min(toInt(textOf("max_limit")), LARGEST_NUMBER);
-    for (int number = 0; number <= largest; ++number) {
-        if (textOf(std::to_string(number)).find("missing", 1) == std::string::npos) {
-            numbers.push_back(number);
-        } else {
-            LogFactory::getLogger("Popup parental")->fatal("Number description missing: {}", number);
+    const auto logger = LogFactory::getLogger("Popup parental");
+    const auto limitText = textOf("max_limit");
+    if (const double limit = std::floor(toNumber(limitText)); !(limit >= 0)) {
+        logger->error("The largest number is not a number from 0 up: {}", limitText);
+    } else {
+        const int largest = static_cast<int>(std::min(limit, largestWithText()));
+        for (int number = 0; number <= largest; ++number) {
+            if (textOf(std::to_string(number)).find("missing", 1) == std::string::npos) {
+                numbers.push_back(number);
+            } else {
+                logger->fatal("Number description missing: {}", number);
+            }
+        }
+        if (limit > largest) {
+            logger->fatal("Number description missing: {} to {}", largest + 1, toText(limit));
         }
     }
     if (numbers.size() < SLOTS) {
-        numbers.resize(LARGEST_NUMBER + 1);
+        numbers.resize(FALLBACK_LARGEST + 1);
         std::iota(numbers.begin(), numbers.end(), 0);
     }
     return numbers;
@@ -115,7 +144,11 @@ void ParentalPopup::prepareArt() {
     for (std::size_t slot = 0; slot < numbers.size(); ++slot) {
         const auto icon =
             MovieClipHelpers::createFromAppDom(_mainMCAppDom, fmt::format("{}{}", PARENTAL_ICON_ID, slot));
-        extract<TextField>(icon, NUMBER_FIELD)->setText(std::to_string(numbers[slot]));
+        const auto field = extract<TextField>(icon, NUMBER_FIELD);
+        const double room = field->width() * NUMBER_ROOM;
+        field->setX(field->x() + (field->width() - room) / 2);
+        field->setWidth(room); // the field shrinks what would not fit
+        field->setText(std::to_string(numbers[slot]));
         icon->setName("icon");
         extract<DisplayObjectContainer>(_mainMC, fmt::format("container_low.b{}", slot))->addChild(icon);
     }

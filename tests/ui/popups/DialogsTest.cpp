@@ -3,6 +3,7 @@
 #include "assets/loaders/manager/AssetManager.h"
 #include "foundation/settings/Settings.h"
 #include "platform/codec/Zip.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "support/HttpServer.h"
 #include "support/Movies.h"
@@ -136,6 +137,46 @@ TEST_F(Gate, NeverShowsItsNumbersAscendingNorAsksForTheLeftmostFirst) {
         EXPECT_NE(solution().front(), 0);
         popup->close();
     }
+}
+
+TEST_F(Gate, DrawsFromZeroToTheLargestNumberThatHasAWord) {
+    const auto words = [&](std::string_view largest, int wordsUpTo) {
+        auto module = fmt::format(R"(<localization><texts locale="en"><module id="parentalText">
+            <text id="max_limit">{}</text>)",
+                                  largest);
+        for (int number = 10; number <= wordsUpTo; ++number) {
+            module += fmt::format(R"(<text id="{0}">number {0}</text>)", number);
+        }
+        facade.localizationManager()->setLocaleTextsFromXML(Xml::parse(module + "</module></texts></localization>"));
+    };
+    const std::tuple<std::string_view, int, int> cases[] = {{"12", 12, 12},       {"11", 12, 11}, {"15", 12, 12},
+                                                            {"1000000000", 9, 9}, {"2", 12, 9},   {"-3", 12, 9},
+                                                            {"ten", 12, 9}};
+    for (const auto& [largest, wordsUpTo, expected] : cases) {
+        SCOPED_TRACE(largest);
+        facade.localizationManager()->removeLocaleText("parentalText");
+        speak("en");
+        words(largest, wordsUpTo);
+        listener->outcomes.clear();
+        std::set<int> seen;
+        for (int round = 0; round < 60; ++round) {
+            show();
+            for (int slot = 0; slot < 4; ++slot) {
+                const auto number = numberIn(slot);
+                seen.insert(toInt(number->text()));
+                EXPECT_LE(number->textWidth(), number->width()) << number->text();
+            }
+            if (round == 0) {
+                EXPECT_THAT(tap(solution()), ElementsAre("passed"));
+            } else {
+                popup->close();
+            }
+        }
+        EXPECT_EQ(seen.size(), expected + 1);
+        EXPECT_EQ(*seen.rbegin(), expected);
+    }
+    EXPECT_TRUE(harness.traced("Number description missing: 10 to 1000000000"));
+    EXPECT_TRUE(harness.traced("The largest number is not a number from 0 up: ten"));
 }
 
 TEST_F(Gate, CanBePassedEvenWithoutItsTexts) {
