@@ -4,6 +4,7 @@
 #include "assets/loaders/manager/AssetManager.h"
 #include "engine/GameEngineFacade.h"
 #include "foundation/helpers/MovieClipHelpers.h"
+#include "foundation/logging/Logger.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 #include "platform/display/MovieClip.h"
@@ -15,6 +16,7 @@ namespace zorbel::ui {
 
 using namespace platform;
 using engine::GameEngineFacade;
+namespace LogFactory = foundation::LogFactory;
 using foundation::MovieClipHelpers::extract;
 
 namespace {
@@ -109,6 +111,13 @@ void DownloadPopup::doOpened() {
 void DownloadPopup::onInteractiveClick(AInteractive& element) {
     const auto& id = element.getID();
     if (id == "btn_accept") {
+        if (const auto unknown = unknownPack()) {
+            // It can never come in, and the packs before it would be downloaded for nothing.
+            LogFactory::getLogger(fmt::format("POPUP[{}]", NAME))
+                ->error("Unknown extension pack [{}]: nothing is downloaded", *unknown);
+            close();
+            return;
+        }
         showScreen(SCREEN_DOWNLOAD);
         _assetManager->setDownloadStopped(false, language());
         startPack();
@@ -181,6 +190,16 @@ void DownloadPopup::showPercentage(int percentage) {
 
 void DownloadPopup::track(std::string_view step) const {
     trackScreen(std::string(step) + ": " + join(_packIds, ","));
+}
+
+std::optional<std::string> DownloadPopup::unknownPack() const {
+    const auto* table = _assetManager->getExtensionPacks();
+    for (const auto& packId : _packIds) {
+        if (!table || !table->contains(packId)) {
+            return packId;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string DownloadPopup::language() const {

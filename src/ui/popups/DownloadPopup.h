@@ -4,6 +4,8 @@
 #include "assets/locale/LocalizationManager.h"
 #include "ui/popups/StagePopup.h"
 
+#include <optional>
+
 namespace zorbel::assets {
 class AssetManager;
 class ZipDownloadAsset;
@@ -13,8 +15,9 @@ class ZipEvent;
 namespace zorbel::ui {
 
 /// Downloads the packs one after another and closes when the last is in. After a failure it asks again, and goes on
-/// from the pack that failed. Its arguments are the array of pack ids, a boxed `Callback`, and a screen id that
-/// chooses other texts for the question. Closing it from outside does not stop the download.
+/// from the pack that failed; a pack that the asset manager does not know closes it before anything is downloaded.
+/// Its arguments are the array of pack ids, a boxed `Callback`, and a screen id that chooses other texts for the
+/// question. Closing it from outside does not stop the download.
 class DownloadPopup final : public StagePopup {
 public:
     static constexpr std::string_view NAME = "download_popup";
@@ -50,6 +53,8 @@ private:
     void showScreen(std::string_view name);
     void showPercentage(int percentage);
     void track(std::string_view step) const;
+    /// The first pack that the asset manager's table does not know.
+    [[nodiscard]] std::optional<std::string> unknownPack() const;
     [[nodiscard]] std::string language() const;
 
     void onButtonEvent(AInteractiveEvent& event);

@@ -299,6 +299,19 @@ TEST_F(Download, AsksAgainAfterAFailureAndGoesOnFromThePackThatFailed) {
     EXPECT_THAT(paths, ElementsAre("/de_core.zip", "/de_intro.zip", "/de_intro.zip"));
 }
 
+TEST_F(Download, GivesUpBeforeItBeginsWhenThePackTableDoesNotKnowAPack) {
+    for (const auto& packs : {std::vector<std::string>{"fr_core"}, {"de_core", "fr_intro"}}) {
+        SCOPED_TRACE(packs.back());
+        popup = DownloadPopup::show(packs, [this] { ++callbacks; });
+        ASSERT_TRUE(harness.runUntil([&] { return popups.getCurrentPopupMC() == popup; }, 1s));
+        tap("confirm", "btn_yes");
+        EXPECT_TRUE(gameTakesTaps());
+        EXPECT_TRUE(harness.traced("Unknown extension pack [" + packs.back() + "]"));
+    }
+    EXPECT_THAT(server.requests(), IsEmpty());
+    EXPECT_EQ(callbacks, 0);
+}
+
 TEST_F(Dialogs, ThoseThatAreOpenFollowTheWindowAsIfTheyHadOpenedInIt) {
     speak("en");
     const std::pair<std::function<Ref<IPopup>()>, std::string> cases[] = {
