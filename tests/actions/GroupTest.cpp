@@ -149,6 +149,22 @@ TEST_F(GroupTest, EveryRunOfALoopingStarterIsDrivenAndPutToSleep) {
     EXPECT_EQ(diary.back(), "starter stopped");
 }
 
+TEST_F(GroupTest, ARunRestartedAfterItsActionLeftThePlayerIsStillFollowed) {
+    // The sequence ends on a timer, between frames, so the player has let go of it before the starter restarts it.
+    parse(R"(<sequential id="seq"><items><move id="slide" target="a" destinationX="90" duration="100"/>
+                 <wait delay="300"/></items></sequential>
+             <start-action id="starter" actionID="seq" loops="3"/>)");
+    start("starter");
+    EXPECT_THAT(runOut("starter"), about(1200ms, 6));
+    EXPECT_EQ(diary.back(), "starter complete");
+
+    start("starter");
+    harness.runFor(550ms);
+    sleepFor(5s);
+    EXPECT_TRUE(runs("starter"));
+    EXPECT_THAT(runOut("starter"), about(650ms, 6));
+}
+
 TEST_F(GroupTest, ABottomlessDrawGivesEveryCandidateItsTurn) {
     parse(
         R"(<wait id="p"/><wait id="q"/><random-action id="r" actions="p; q nobody" bPit="true"><wait id="s"/></random-action>)");

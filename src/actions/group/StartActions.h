@@ -6,7 +6,8 @@
 namespace zorbel::actions {
 
 /// When synchronous it lasts as long as the inner action, run `loops` times; else it completes once that has started.
-/// It passes on the inner action's "started", so the player updates that action and puts it to sleep. It cannot pause.
+/// It passes on the inner action's "started" for every run, so the player updates that action and puts it to sleep:
+/// the player lets go of an action that ends between frames, and would not hear of its next run. It cannot pause.
 class StartNewAction : public AbstractAction {
 public:
     static constexpr std::string_view PARSER_ID = "start-action";
