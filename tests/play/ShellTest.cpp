@@ -122,6 +122,22 @@ TEST_F(Shell, ASleepAtAnyMomentOfTheOpeningLeavesAWorkingMenu) {
     }
 }
 
+TEST_F(Shell, TheEndOfTheOpeningSelectsHomeAlsoAfterAnEarlyChoice) {
+    app.boot();
+    // A wake-up lets the buttons take taps while the last of them still drops in.
+    ASSERT_TRUE(app.runUntil([&] { return labelOf(Parent::CREDITS) == "stop_deploy"; }, 5s));
+    ASSERT_NE(labelOf(Parent::LANGUAGES), "stop_deploy");
+    App::setActive(false);
+    App::setActive(true);
+    app.tap(app.find(Parent::CREDITS));
+    app.runFor(2s);
+    EXPECT_TRUE(app.find("swipe.page"));
+    EXPECT_THAT(selectedButtons(), Contains(Parent::HOME));
+
+    parent.open(Parent::CREDITS);
+    EXPECT_THAT(selectedButtons(), ElementsAre(Parent::CREDITS));
+}
+
 TEST_F(Shell, RatingNeedsTheGateAndCreatesItsPromptOnce) {
     const auto store = RecordingExtension::install(RatingPrompt::EXTENSION_ID);
     store->answers["isSupported"] = true;

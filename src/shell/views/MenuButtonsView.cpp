@@ -121,9 +121,9 @@ void MenuButtonsView::onActionComplete(const ActionEvent& event) {
     if (event.action()->getID() != ActionConsts::DEPLOY_GROUP) {
         return;
     }
-    // After a wake-up the buttons are live early, and one of them may have been chosen by now.
-    _selectedIndex = _selectedIndex.value_or(0);
-    extract<MovieClip>(_mainClip, fmt::format("{}.superbut{}", ROW, *_selectedIndex))->gotoAndStop("stop_descent");
+    // The opening ends on home, even when a wake-up let a button be chosen before.
+    _selectedIndex = 0;
+    extract<MovieClip>(_mainClip, fmt::format("{}.superbut0", ROW))->gotoAndStop("stop_descent");
     wakeup();
     sendNotification(PelloraIntroLevel::NOTIF_INIT_PUSH);
 }
