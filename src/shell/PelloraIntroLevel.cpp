@@ -93,6 +93,8 @@ bool PelloraIntroLevel::prepareLanguage() {
     if (locale.empty()) {
         return false;
     }
+    // Kept, such a language would sit on an "active" brick that leads nowhere, and every other brick would need the
+    // parental gate, whose words are in that very language.
     if (!_assetManager->getExtensionsDownloaded(locale + "_core") || !_proxy->hasTexts()) {
         _logger->warning("The language [{}] is not installed, or its texts cannot be read", locale);
         _languageSwitch->abandonLanguage();

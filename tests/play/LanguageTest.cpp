@@ -2,6 +2,7 @@
 #include "engine/host/GameEvent.h"
 #include "platform/device/Device.h"
 #include "platform/display/KeyboardEvent.h"
+#include "platform/display/MovieClip.h"
 #include "platform/storage/LocalStore.h"
 #include "play/support/Parent.h"
 #include "shell/PelloraIntroLevel.h"
@@ -188,7 +189,9 @@ TEST(LanguageChange, WhenAHostsLanguageIsMissingEveryBrickLeadsToTheDownload) {
         Parent parent(app);
         const auto host = bootHosted(app, hosts);
         parent.tapLanguage(tapped);
+        EXPECT_EQ(refCast<MovieClip>(app.find(fmt::format("lang_{}", tapped)))->currentFrame(), 3) << "to download";
         app.runFor(200ms);
+        EXPECT_FALSE(parent.seesGate());
         EXPECT_THAT(app.textsShown(), Each(Not(HasSubstr("missing"))));
         app.tapWhenReady(Parent::ACCEPT_DOWNLOAD);
         parent.waitForMenu(tapped);
