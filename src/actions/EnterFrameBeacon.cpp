@@ -6,7 +6,7 @@ namespace zorbel::actions {
 
 using namespace platform;
 
-EnterFrameBeacon::EnterFrameBeacon() : _frameTime(now()) {}
+EnterFrameBeacon::EnterFrameBeacon(SingletonKey<EnterFrameBeacon> /*key*/) : _frameTime(now()) {}
 
 void EnterFrameBeacon::onCreate() {
     EventDispatcher::onCreate();
@@ -21,7 +21,7 @@ void EnterFrameBeacon::destroy() {
     auto& runtime = Runtime::current();
     if (const auto* beacon = runtime.find<EnterFrameBeacon>()) {
         runtime.frames().removeEventListeners(beacon);
-        runtime.install(create<EnterFrameBeacon>());
+        runtime.install(create<EnterFrameBeacon>(SingletonKey<EnterFrameBeacon>()));
     }
 }
 

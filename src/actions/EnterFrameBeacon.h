@@ -43,7 +43,7 @@ public:
 
 private:
     friend platform::Factory;
-    EnterFrameBeacon();
+    explicit EnterFrameBeacon(platform::SingletonKey<EnterFrameBeacon> key);
 
     void onCreate() override;
     void onFrame();

@@ -23,7 +23,7 @@ struct FacadeSlot {
 GameEngineFacade& GameEngineFacade::getInstance() {
     auto& slot = instance<FacadeSlot>();
     if (!slot.current || slot.current->_isDestroyed) {
-        slot.previous = std::exchange(slot.current, create<GameEngineFacade>());
+        slot.previous = std::exchange(slot.current, create<GameEngineFacade>(SingletonKey<GameEngineFacade>()));
     }
     return *slot.current;
 }

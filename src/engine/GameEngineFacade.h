@@ -66,7 +66,7 @@ public:
 
 private:
     friend struct platform::Factory;
-    GameEngineFacade() = default;
+    explicit GameEngineFacade(platform::SingletonKey<GameEngineFacade> /*key*/) {}
 
     void onCreate() override;
 

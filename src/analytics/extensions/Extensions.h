@@ -88,13 +88,15 @@ void openApp(std::string_view target);
 class URLUtils {
 public:
     static URLUtils& instance();
+    URLUtils(const URLUtils&) = delete;
+    URLUtils& operator=(const URLUtils&) = delete;
 
     [[nodiscard]] bool canOpenUrl(std::string_view /*url*/) const { return false; }
     bool openUrl(std::string_view /*url*/) { return false; }
 
 private:
     friend struct platform::Factory;
-    URLUtils() = default;
+    explicit URLUtils(platform::SingletonKey<URLUtils> /*key*/) {}
 };
 
 } // namespace zorbel::analytics

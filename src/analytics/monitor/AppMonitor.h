@@ -50,7 +50,7 @@ private:
         void endStretch();
     };
 
-    AppMonitor() = default;
+    explicit AppMonitor(platform::SingletonKey<AppMonitor> /*key*/) {}
 
     void openPendingFile();
     void savePendingFile() const;

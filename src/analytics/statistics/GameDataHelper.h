@@ -68,7 +68,7 @@ public:
 
 private:
     friend struct platform::Factory;
-    GameDataHelper() = default;
+    explicit GameDataHelper(platform::SingletonKey<GameDataHelper> /*key*/) {}
 
     void openStatistics();
     void readStatistics();

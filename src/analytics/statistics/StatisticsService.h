@@ -35,7 +35,7 @@ private:
     friend struct platform::Factory;
     using Handler = void (StatisticsService::*)(FbiCommandEvent&);
 
-    StatisticsService() = default;
+    explicit StatisticsService(platform::SingletonKey<StatisticsService> /*key*/) {}
 
     void findConnectionType();
     /// Every command takes the device id before its own arguments.

@@ -10,7 +10,8 @@ namespace zorbel::analytics {
 
 using namespace TrackingConsts;
 
-GameTracker::GameTracker() : _logger(foundation::LogFactory::getLogger("GameTracker")) {}
+GameTracker::GameTracker(platform::SingletonKey<GameTracker> /*key*/)
+    : _logger(foundation::LogFactory::getLogger("GameTracker")) {}
 
 GameTracker& GameTracker::getInstance() {
     return platform::instance<GameTracker>();

@@ -37,6 +37,8 @@ public:
 class GameTracker {
 public:
     static GameTracker& getInstance();
+    GameTracker(const GameTracker&) = delete;
+    GameTracker& operator=(const GameTracker&) = delete;
 
     void setNativeTracker(Ref<INativeTracker> tracker) { _nativeTracker = std::move(tracker); }
     void setAccount(GAAccount account) { _account = std::move(account); }
@@ -62,7 +64,7 @@ public:
 
 private:
     friend struct platform::Factory;
-    GameTracker();
+    explicit GameTracker(platform::SingletonKey<GameTracker> key);
 
     /// The account, when reports can be sent; else null, and the reason is logged.
     [[nodiscard]] const GAAccount* readyAccount() const;

@@ -27,7 +27,7 @@ public:
 
 private:
     friend struct platform::Factory;
-    DelayAssetTimer() : Timer(PERIOD) {}
+    explicit DelayAssetTimer(platform::SingletonKey<DelayAssetTimer> /*key*/) : Timer(PERIOD) {}
 
     bool _isActive = false;
 };

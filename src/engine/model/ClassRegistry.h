@@ -20,6 +20,9 @@ class ITransition;
 class ClassRegistry {
 public:
     static ClassRegistry& getInstance();
+    explicit ClassRegistry(platform::SingletonKey<ClassRegistry> /*key*/) {}
+    ClassRegistry(const ClassRegistry&) = delete;
+    ClassRegistry& operator=(const ClassRegistry&) = delete;
 
     /// A level is constructed with its view, and a transition with its id.
     template <std::derived_from<AbstractLevelMediator> Level>

@@ -81,7 +81,7 @@ public:
 
 private:
     friend struct platform::Factory;
-    GameHelper() = default;
+    explicit GameHelper(platform::SingletonKey<GameHelper> /*key*/) {}
 
     struct Progress {
         int visits = 0;

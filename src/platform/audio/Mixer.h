@@ -19,6 +19,8 @@ public:
 
     using Observer = std::function<void(const Ref<SoundChannel>&)>;
 
+    explicit Mixer(SingletonKey<Mixer> /*key*/) {}
+
     /// Fills the output, from any thread.
     void render(std::span<StereoSample> output, double rate);
     /// Told of every playback that starts.

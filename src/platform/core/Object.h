@@ -37,10 +37,14 @@ private:
     friend struct Factory;
 };
 
-/// Makes every object. A class with a private constructor, such as a singleton, befriends it.
+/// Makes every object. A class with a private constructor befriends it. The constraints let a check such as
+/// `requires { create<T>(); }` see whether a class can be made that way, friendship included.
 struct Factory {
     template <class T, class... Args>
-    static Ref<T> make(Args&&... args) {
+    static Ref<T> make(Args&&... args) requires requires {
+        new T(std::forward<Args>(args)...);
+    }
+    {
         Ref<T> made(new T(std::forward<Args>(args)...)); // make_shared cannot reach a private constructor
         if constexpr (std::derived_from<T, Object>) {
             static_cast<Object&>(*made).onCreate();
@@ -49,13 +53,28 @@ struct Factory {
     }
 };
 
+template <class T>
+[[nodiscard]] T& instance();
+
+/// What the constructor of a class with one instance a run takes, so that no other code can make a second one: only
+/// `instance<T>()` and T itself can make a key. Keep the constructor private and befriend the `Factory`, or make it
+/// public; `create<T>()` does not compile either way.
+template <class T>
+class SingletonKey {
+    friend T;
+    friend T& instance<T>();
+
+    SingletonKey() = default;
+};
+
 } // namespace platform
 
 /// Constructs a T, then runs its second phase.
 template <class T, class... Args>
-[[nodiscard]] Ref<T> create(Args&&... args) {
-    return platform::Factory::make<T>(std::forward<Args>(args)...);
+[[nodiscard]] Ref<T> create(Args&&... args) requires requires {
+    platform::Factory::make<T>(std::forward<Args>(args)...);
 }
+{ return platform::Factory::make<T>(std::forward<Args>(args)...); }
 
 /// An owning reference to a live object. `const auto pinned = refTo(this);` keeps it alive across a call out.
 template <std::derived_from<platform::Object> T>

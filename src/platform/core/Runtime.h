@@ -127,8 +127,14 @@ private:
 template <class T>
 [[nodiscard]] T& instance() {
     auto& runtime = Runtime::current();
-    T* const found = runtime.find<T>();
-    return found ? *found : runtime.install(create<T>());
+    if (T* const found = runtime.find<T>()) {
+        return *found;
+    }
+    if constexpr (requires(SingletonKey<T> key) { create<T>(key); }) {
+        return runtime.install(create<T>(SingletonKey<T>()));
+    } else {
+        return runtime.install(create<T>());
+    }
 }
 
 /// The time since the app started.

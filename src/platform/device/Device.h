@@ -82,7 +82,7 @@ public:
 
 private:
     friend struct Factory;
-    Device() = default;
+    explicit Device(SingletonKey<Device> /*key*/) {}
 
     Capabilities _capabilities;
     ApplicationDescriptor _descriptor;

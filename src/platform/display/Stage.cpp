@@ -8,7 +8,7 @@
 
 namespace zorbel::platform {
 
-Stage::Stage() : _renderer(std::make_unique<Renderer>()) {}
+Stage::Stage(SingletonKey<Stage> /*key*/) : _renderer(std::make_unique<Renderer>()) {}
 
 Stage::~Stage() = default;
 

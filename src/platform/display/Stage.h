@@ -53,7 +53,7 @@ public:
 
 private:
     friend struct Factory;
-    Stage();
+    explicit Stage(SingletonKey<Stage> key);
     void onCreate() override;
 
     Ref<Window> _window;

@@ -176,7 +176,7 @@ private:
     Milliseconds _lastMove = now();
 };
 
-Network::Network() {
+Network::Network(SingletonKey<Network> /*key*/) {
     static const bool started = curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     _multi = started ? curl().multi_init() : nullptr;
     if (!_multi) {

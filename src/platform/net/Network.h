@@ -12,7 +12,7 @@ public:
     /// A transfer fails when nothing has moved for this long, by the runtime's clock.
     static constexpr Milliseconds TIMEOUT{30'000};
 
-    Network();
+    explicit Network(SingletonKey<Network> key);
     ~Network() override;
 
     [[nodiscard]] Ref<Source> open(const URLRequest& request);

@@ -26,7 +26,7 @@ public:
 
 private:
     friend struct platform::Factory;
-    PushNotificationManager() = default;
+    explicit PushNotificationManager(platform::SingletonKey<PushNotificationManager> /*key*/) {}
 
     struct Request {
         Ref<platform::URLLoader> loader;

@@ -109,7 +109,7 @@ private:
     friend struct platform::Factory;
     static constexpr std::uint32_t WHITE = 0xFFFFFF;
 
-    PopupManager() : Mediator(NAME) {}
+    explicit PopupManager(platform::SingletonKey<PopupManager> /*key*/) : Mediator(NAME) {}
 
     [[nodiscard]] platform::Sprite& holder() const;
     [[nodiscard]] platform::Xml findLogic(std::string_view popupId) const;

@@ -35,7 +35,7 @@ private:
     friend struct platform::Factory;
     class Overlay;
 
-    RestrictionPopup() = default;
+    explicit RestrictionPopup(platform::SingletonKey<RestrictionPopup> /*key*/) {}
 
     void sendRequest();
     void onRequestComplete(platform::Event& event);
