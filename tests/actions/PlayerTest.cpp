@@ -3,6 +3,7 @@
 #include "actions/ActionFixture.h"
 #include "actions/EnterFrameBeacon.h"
 #include "actions/timer/TimerActions.h"
+#include "support/Singleton.h"
 
 #include <fmt/core.h>
 
@@ -27,6 +28,8 @@ struct Ticker : platform::Object {
     std::vector<Milliseconds> times;
     std::function<void()> onTick;
 };
+
+static_assert(test::MadeOnlyByInstance<EnterFrameBeacon>);
 
 TEST(EnterFrameBeaconTest, ChangesDuringAFrameCountFromTheNext) {
     test::Harness harness;

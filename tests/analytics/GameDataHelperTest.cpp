@@ -6,6 +6,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/mvc/Facade.h"
 #include "support/RecordingExtension.h"
+#include "support/Singleton.h"
 #include "support/Throws.h"
 
 namespace zorbel::analytics {
@@ -41,6 +42,8 @@ struct GameDataHelperTest : AnalyticsFixture {
     int readyCount = 0;
     GameDataHelper& helper = GameDataHelper::getInstance();
 };
+
+static_assert(MadeOnlyByInstance<GameDataHelper>);
 
 TEST_F(GameDataHelperTest, TheFirstStartMakesTheFileWithANewGuid) {
     init();

@@ -4,6 +4,7 @@
 #include "analytics/statistics/StatisticsService.h"
 #include "platform/codec/Amf.h"
 #include "support/HttpServer.h"
+#include "support/Singleton.h"
 #include "support/Throws.h"
 
 namespace zorbel::analytics {
@@ -56,6 +57,8 @@ struct GatewayTest : AnalyticsFixture {
     std::vector<Subscription> listeners;
     std::vector<std::string> outcomes;
 };
+
+static_assert(test::MadeOnlyByInstance<StatisticsService>);
 
 TEST_F(GatewayTest, EveryKindOfAnswerHasItsOutcome) {
     constexpr const char* FAILED = "error,error,errDataGenericBackendError,-,0";

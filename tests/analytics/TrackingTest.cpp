@@ -4,6 +4,7 @@
 #include "foundation/settings/Settings.h"
 #include "support/HttpServer.h"
 #include "support/RecordingExtension.h"
+#include "support/Singleton.h"
 
 namespace zorbel::analytics {
 namespace {
@@ -16,6 +17,8 @@ struct GameTrackerTest : AnalyticsFixture {
     Ref<RecordingExtension> service = RecordingExtension::install(Track::EXTENSION_ID);
     GameTracker& tracker = GameTracker::getInstance();
 };
+
+static_assert(MadeOnlyByInstance<GameTracker> && MadeOnlyByInstance<AppMonitor> && MadeOnlyByInstance<URLUtils>);
 
 TEST_F(GameTrackerTest, ReportsNothingUntilItIsSetUp) {
     tracker.startTrackLevel("Map");

@@ -8,6 +8,7 @@
 #include "platform/display/MovieClip.h"
 #include "support/HttpServer.h"
 #include "support/Samples.h"
+#include "support/Singleton.h"
 
 namespace zorbel::test {
 namespace {
@@ -258,6 +259,8 @@ TEST_F(Loading, ProgressStaysInBoundsAndAHeldEventKeepsItsList) {
     EXPECT_THAT(progress, ElementsAre(0.5, 1, 1));
     EXPECT_THAT(listed, ElementsAre(1, 1, 0));
 }
+
+static_assert(MadeOnlyByInstance<DelayAssetTimer>);
 
 TEST_F(Loading, TheDelayTimerBatchesEventsWhileItIsActive) {
     DelayAssetTimer::getInstance().setIsActive(true);

@@ -10,6 +10,7 @@
 #include "platform/movie/Loader.h"
 #include "platform/movie/Movie.h"
 #include "platform/storage/LocalStore.h"
+#include "support/Singleton.h"
 #include "support/Throws.h"
 
 namespace zorbel::engine {
@@ -20,6 +21,8 @@ using foundation::MovieClipHelpers::extract;
 using testing::ElementsAre;
 
 using EngineTest = EngineFixture;
+
+static_assert(test::MadeOnlyByInstance<GameEngineFacade> && test::MadeOnlyByInstance<ClassRegistry>);
 
 TEST_F(EngineTest, DestroysOnlyTheManagersThatItMade) {
     engine.construct(root);

@@ -2,6 +2,7 @@
 
 #include "platform/storage/LocalStore.h"
 #include "support/Harness.h"
+#include "support/Singleton.h"
 
 #include <set>
 
@@ -10,6 +11,8 @@ namespace {
 
 using namespace platform;
 using testing::ElementsAre;
+
+static_assert(test::MadeOnlyByInstance<GameHelper>);
 
 class GameHelperTest : public testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "support/Harness.h"
 #include "support/HttpServer.h"
 #include "support/RecordingExtension.h"
+#include "support/Singleton.h"
 
 #include <gmock/gmock.h>
 
@@ -50,6 +51,8 @@ protected:
     HttpServer server;
     Ref<RecordingExtension> extension = RecordingExtension::install(PushNotificationManager::EXTENSION_ID);
 };
+
+static_assert(MadeOnlyByInstance<PushNotificationManager>);
 
 TEST_F(Push, ANewTokenIsPostedUntilItIsAcceptedAndIsKeptSecret) {
     RecordingExtension::install(DeviceId::EXTENSION_ID)->answers["getDeviceId"] = "abc";

@@ -1,5 +1,10 @@
+#include "platform/audio/Mixer.h"
 #include "platform/core/Timer.h"
+#include "platform/device/Device.h"
+#include "platform/display/Stage.h"
+#include "platform/net/Network.h"
 #include "support/Harness.h"
+#include "support/Singleton.h"
 
 namespace zorbel::platform {
 namespace {
@@ -72,6 +77,47 @@ TEST(RuntimeScopeTest, EveryRunHasSingletonsOfItsOwn) {
         const test::Harness harness;
         EXPECT_EQ(++instance<Counter>().value, 1);
         EXPECT_EQ(++instance<Counter>().value, 2);
+    }
+}
+
+// The factory may call a private constructor, so befriending it alone lets any code make a second one.
+class Befriended final : public Object {
+    friend struct platform::Factory;
+    Befriended() = default;
+};
+
+class Keyed final : public Object {
+public:
+    /// Puts a fresh one in the place of this run's, as a singleton that can be reset does.
+    static Keyed& renew() { return Runtime::current().install(create<Keyed>(SingletonKey<Keyed>())); }
+
+    int value = 0;
+
+private:
+    friend struct platform::Factory;
+    explicit Keyed(SingletonKey<Keyed> /*key*/) {}
+};
+
+struct Copyable {
+    explicit Copyable(SingletonKey<Copyable> /*key*/) {}
+};
+
+static_assert(requires { create<Befriended>(); } && !test::MadeOnlyByInstance<Befriended>);
+static_assert(!test::MadeOnlyByInstance<Copyable>);
+static_assert(test::MadeOnlyByInstance<Keyed>);
+static_assert(test::MadeOnlyByInstance<Stage> && test::MadeOnlyByInstance<Device> && test::MadeOnlyByInstance<Mixer> &&
+              test::MadeOnlyByInstance<Network>);
+
+TEST(RuntimeScopeTest, ASingletonIsMadeOnceARunAndOnlyItselfCanRenewIt) {
+    for (int run = 0; run < 2; ++run) {
+        const test::Harness harness;
+        Keyed& first = instance<Keyed>();
+        EXPECT_EQ(++first.value, 1);
+        EXPECT_EQ(&instance<Keyed>(), &first);
+        Keyed& renewed = Keyed::renew();
+        EXPECT_NE(&renewed, &first);
+        EXPECT_EQ(&instance<Keyed>(), &renewed);
+        EXPECT_EQ(first.value, 1) << "the old one lives on until the run ends";
     }
 }
 

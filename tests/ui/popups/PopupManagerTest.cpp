@@ -1,6 +1,7 @@
 #include "PopupFixture.h"
 #include "assets/loaders/types/SwfAsset.h"
 #include "support/Movies.h"
+#include "support/Singleton.h"
 #include "support/Throws.h"
 #include "ui/popups/ScrollManager.h"
 #include "ui/popups/ScrollPopup.h"
@@ -101,6 +102,8 @@ protected:
         popups.addKnownPopup("scrolling", popupClass<Scrolling>());
     }
 };
+
+static_assert(MadeOnlyByInstance<PopupManager>);
 
 TEST_F(Popups, TheOneOnTopTakesTheTapsAndTheLayerStaysUntilTheLastHasClosed) {
     root->addChild(game);

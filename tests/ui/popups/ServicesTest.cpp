@@ -6,6 +6,7 @@
 #include "support/Harness.h"
 #include "support/HttpServer.h"
 #include "support/RecordingExtension.h"
+#include "support/Singleton.h"
 #include "ui/popups/MessageDownloader.h"
 #include "ui/popups/RestrictionPopup.h"
 
@@ -56,6 +57,8 @@ protected:
     Ref<Sprite> game = create<Sprite>();
     RestrictionPopup& check = RestrictionPopup::getInstance();
 };
+
+static_assert(MadeOnlyByInstance<RestrictionPopup>);
 
 TEST_F(Permission, WithoutAServerNothingShows) {
     Settings::current() = {};
