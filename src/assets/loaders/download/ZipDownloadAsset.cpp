@@ -23,7 +23,7 @@ Error tooLarge(std::string_view what) {
 
 /// Where the archive may write: its pack's language folder, or all of storage when it is no language pack.
 File folderOf(const ExtensionPack& pack) {
-    const auto storage = File::applicationStorageDirectory();
+    auto storage = File::applicationStorageDirectory();
     if (pack.id.empty()) {
         return storage;
     }
