@@ -57,16 +57,6 @@ std::optional<Value> storedStatistics(const File& file, std::string_view gameID)
     return std::nullopt;
 }
 
-/// Under the first free name, so that an earlier one is never overwritten.
-void setAside(const File& file) {
-    for (int number = 1;; ++number) {
-        if (const File aside(fmt::format("{}.damaged-{}", file.nativePath(), number)); !aside.exists()) {
-            file.moveTo(aside);
-            return;
-        }
-    }
-}
-
 std::string unpaddedNow() {
     const auto now = Date::now().local();
     return fmt::format("{}-{}-{} {}:{}:{}", now.year, now.month, now.day, now.hours, now.minutes, now.seconds);
@@ -206,7 +196,7 @@ void GameDataHelper::readStatistics() {
     auto stored = file.exists() ? storedStatistics(file, _gameID) : std::nullopt;
     if (!stored && file.exists()) {
         // A file that would be refused at every start would keep the statistics closed for good.
-        setAside(file);
+        file.setAside();
     }
     auto data = stored ? std::move(*stored) : Value(Dictionary{{std::string(UDID), GUID::create()}});
     if (data.get(_gameID).isNull()) {

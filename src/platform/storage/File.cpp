@@ -6,9 +6,12 @@
 #include "platform/storage/FileSystem.h"
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/core.h>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +36,26 @@ std::string uniqueName() {
     return fmt::format("{}-{}", getpid(), count++);
 }
 
+/// A rewrite goes to "<file>.<process>-<number>.part" beside its file, and is renamed when whole.
+File partOf(const File& file) {
+    return File(fmt::format("{}.{}.part", file.nativePath(), uniqueName()));
+}
+
+/// One of another process that still runs may be in use, by a second copy of the app say. One under this process's
+/// own number is from an earlier run, as long as this one has not written yet.
+bool isUnfinishedWrite(const fs::directory_entry& entry) {
+    static const std::regex pattern(R"(.+\.([0-9]+)-[0-9]+\.part)");
+    std::smatch match;
+    const auto name = entry.path().filename().string();
+    std::error_code ignored;
+    if (entry.symlink_status(ignored).type() != fs::file_type::regular || !std::regex_match(name, match, pattern)) {
+        return false;
+    }
+    const auto process = static_cast<pid_t>(std::strtol(match[1].str().c_str(), nullptr, 10));
+    const bool runs = process > 0 && (kill(process, 0) == 0 || errno == EPERM);
+    return process == getpid() || !runs;
+}
+
 /// A private file stays private, whoever rewrites it.
 mode_t modeFor(const File& file, FileAccess access) {
     struct stat old {};
@@ -42,7 +65,7 @@ mode_t modeFor(const File& file, FileAccess access) {
 
 void replaceContent(const File& file, ByteView content, FileAccess access, bool durable) {
     file.parent().createDirectory();
-    const File part(fmt::format("{}.{}.part", file.nativePath(), uniqueName()));
+    const File part = partOf(file);
     try {
         const Descriptor out(part.nativePath(), O_WRONLY | O_CREAT | O_TRUNC, modeFor(file, access));
         out.write(content);
@@ -234,6 +257,25 @@ void File::deleteFile() const {
 void File::moveTo(const File& destination) const {
     if (rename(_path.c_str(), destination._path.c_str()) != 0) {
         fail("write", destination._path);
+    }
+}
+
+void File::setAside() const {
+    for (int number = 1;; ++number) {
+        if (const File aside(fmt::format("{}.damaged-{}", _path, number)); !aside.exists()) {
+            moveTo(aside);
+            return;
+        }
+    }
+}
+
+void File::removeUnfinishedWrites() const {
+    std::error_code ignored;
+    for (fs::recursive_directory_iterator entry(_path, fs::directory_options::skip_permission_denied, ignored), end;
+         entry != end; entry.increment(ignored)) {
+        if (isUnfinishedWrite(*entry)) {
+            fs::remove(entry->path(), ignored);
+        }
     }
 }
 

@@ -59,6 +59,12 @@ public:
     /// A missing file is no error.
     void deleteFile() const;
     void moveTo(const File& destination) const;
+    /// Moves a file that cannot be used to "<name>.damaged-<n>", under the first free number, so that its content is
+    /// kept and an earlier one is never overwritten.
+    void setAside() const;
+    /// Removes, below this folder, what the writes of an earlier run that was killed left unfinished. Call it before
+    /// this run writes there.
+    void removeUnfinishedWrites() const;
 
     /// Replaces the content atomically: whenever the process or the machine dies, the file is the old or the new one.
     void write(ByteView content, FileAccess access = FileAccess::Default) const;

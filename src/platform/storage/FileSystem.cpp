@@ -2,15 +2,12 @@
 
 #include <array>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fmt/core.h>
 #include <mutex>
-#include <regex>
 #include <thread>
-#include <unistd.h>
 
 namespace zorbel::platform {
 namespace {
@@ -22,35 +19,9 @@ File absoluteFolder(const std::string& path) {
 /// The folders in which files are rewritten, each beside itself.
 constexpr std::array REWRITTEN_FOLDERS{"stores", "storage", "documents", "home"};
 
-/// A write that was cut short leaves "<file>.<process>-<number>.part" beside its file. One of another process that
-/// still runs may be in use, by a second copy of the app say. One under this process's own number is from an earlier
-/// run: this one has not written yet.
-bool isLeftOver(const std::filesystem::directory_entry& entry) {
-    static const std::regex pattern(R"(.+\.([0-9]+)-[0-9]+\.part)");
-    std::smatch match;
-    const auto name = entry.path().filename().string();
-    std::error_code ignored;
-    if (entry.symlink_status(ignored).type() != std::filesystem::file_type::regular ||
-        !std::regex_match(name, match, pattern)) {
-        return false;
-    }
-    const auto process = static_cast<pid_t>(std::strtol(match[1].str().c_str(), nullptr, 10));
-    const bool runs = process > 0 && (kill(process, 0) == 0 || errno == EPERM);
-    return process == getpid() || !runs;
-}
-
-void removeLeftOvers(const File& dataFolder) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
+void removeUnfinishedWrites(const File& dataFolder) {
     for (const auto* folder : REWRITTEN_FOLDERS) {
-        for (fs::recursive_directory_iterator entry(dataFolder.resolvePath(folder).nativePath(),
-                                                    fs::directory_options::skip_permission_denied, ignored),
-             end;
-             entry != end; entry.increment(ignored)) {
-            if (isLeftOver(*entry)) {
-                fs::remove(entry->path(), ignored);
-            }
-        }
+        dataFolder.resolvePath(folder).removeUnfinishedWrites();
     }
 }
 
@@ -131,7 +102,7 @@ FileSystem::FileSystem(const Options& options)
     : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(absoluteFolder(options.dataFolder)),
       _durable(options.durable) {
     // Before any file is written through this object, so that no write of this run can be in progress.
-    removeLeftOvers(_dataFolder);
+    removeUnfinishedWrites(_dataFolder);
 }
 
 FileSystem::~FileSystem() = default;

@@ -87,12 +87,8 @@ void LocalStore::clear() {
 }
 
 void LocalStore::setAside() {
-    for (int number = 1; _damaged; ++number) {
-        if (const File aside(fmt::format("{}.damaged-{}", _file.nativePath(), number)); !aside.exists()) {
-            _file.moveTo(aside);
-            _damaged = false;
-        }
-    }
+    _file.setAside();
+    _damaged = false;
 }
 
 } // namespace zorbel::platform
