@@ -27,8 +27,8 @@ std::string noise(std::size_t size) {
     return bytes;
 }
 
-/// The same archive, with headers that give each compressed entry a single byte.
-std::string understated(std::string archive) {
+/// The same archive, with headers that give each compressed entry a single byte, or none.
+std::string understated(std::string archive, char claimed = 1) {
     constexpr char DEFLATED = 8;
     struct Header {
         std::string_view signature;
@@ -37,7 +37,7 @@ std::string understated(std::string archive) {
     for (const auto& [signature, method, size] : {Header{"PK\3\4", 8, 22}, {"PK\1\2", 10, 24}}) {
         for (auto at = archive.find(signature); at != std::string::npos; at = archive.find(signature, at + 1)) {
             if (archive[at + method] == DEFLATED) {
-                archive.replace(at + size, 4, std::string("\1\0\0\0", 4));
+                archive.replace(at + size, 4, std::string{claimed, 0, 0, 0});
             }
         }
     }
@@ -162,7 +162,16 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
         {{zipOf({{"assets/locale/de/global/xml/globalTexts.xml", "junk"}, GREETING})}, "ZIP_ERROR"},
         {{zipOf({GREETING, {"assets/locale/rom/x", "x"}})}, "ZIP_ERROR"},
         {{zipOf({GREETING, {"assets/locale/ro", "x"}})}, "ZIP_ERROR"},
-        {{zipOf({GREETING, {"settings.json", "x"}})}, "ZIP_ERROR"}};
+        {{zipOf({GREETING, {"settings.json", "x"}})}, "ZIP_ERROR"},
+        // An entry that carries bytes is a file, whatever its name says.
+        {{zipOf({{"assets/locale/de/global/xml/globalTexts.xml/", noise(70)}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({{"assets/generic/global/xml/logic.xml/", "x"}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({{"assets/locale/de/x//", "x"}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({{RO, "x"}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({{RO + "x/.", "x"}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({{RO + "x/..", "x"}, GREETING})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {"assets\\locale\\de\\x", "x"}})}, "ZIP_ERROR"},
+        {{understated(zipOf({GREETING, {"assets/locale/de/x/", std::string(1000, 'x')}}), 0)}, "ZIP_ERROR"}};
     for (const auto& [reply, reason] : cases) {
         SCOPED_TRACE(server.requests().size());
         serve(reply);

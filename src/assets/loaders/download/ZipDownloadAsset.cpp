@@ -35,9 +35,16 @@ File folderOf(const ExtensionPack& pack) {
     return folder;
 }
 
-/// Throws when the entry would lie outside its pack's folder, or pass for the marker of an installed pack. A folder
-/// entry writes nothing, so it need only lie inside storage.
-File destinationOf(const ExtensionPack& pack, const std::string& entryName) {
+/// Whether the name's last step is a folder: "x/", "x//", "x/." and "x/.." all name one.
+bool namesFolder(std::string_view entryName) {
+    const auto last = entryName.substr(entryName.rfind('/') + 1);
+    return last.empty() || last == "." || last == "..";
+}
+
+/// Throws when the entry would lie outside its pack's folder, or pass for the marker of an installed pack. An entry
+/// that carries bytes is a file whatever its name, so one named like a folder is refused. Only an empty folder entry
+/// writes nothing, so it need only lie inside storage.
+File destinationOf(const ExtensionPack& pack, const std::string& entryName, bool carriesBytes) {
     const auto storage = File::applicationStorageDirectory();
     auto file = storage.resolvePath(entryName);
     const bool namesMarker =
@@ -45,8 +52,12 @@ File destinationOf(const ExtensionPack& pack, const std::string& entryName) {
     if (namesMarker) {
         throw Error("The entry [" + entryName + "] is named like a marker file");
     }
+    const bool isFolder = namesFolder(entryName);
+    if (isFolder && carriesBytes) {
+        throw Error("The entry [" + entryName + "] is named like a folder but carries bytes");
+    }
     const auto folder = folderOf(pack);
-    if (!entryName.ends_with('/') && (file == folder || !folder.contains(file))) {
+    if (!isFolder && (file == folder || !folder.contains(file))) {
         throw Error("The entry [" + entryName + "] lies outside " + folder.nativePath());
     }
     return file;
@@ -88,8 +99,9 @@ void ZipDownloadAsset::onLoaded() {
         // All names and sizes are checked first, so that a hostile archive leaves nothing at all behind.
         std::uint64_t size = 0;
         for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
-            destinationOf(_pack, _archive->entryName(index));
-            if ((size += std::min(_archive->entrySize(index), MAX_UNPACKED_SIZE + 1)) > MAX_UNPACKED_SIZE) {
+            const auto entrySize = _archive->entrySize(index);
+            destinationOf(_pack, _archive->entryName(index), entrySize > 0);
+            if ((size += std::min(entrySize, MAX_UNPACKED_SIZE + 1)) > MAX_UNPACKED_SIZE) {
                 throw tooLarge("claims to unpack to");
             }
         }
@@ -140,7 +152,8 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
     if (attempt == 1 && (_unpackedSize += bytes.size()) > MAX_UNPACKED_SIZE) {
         throw tooLarge("unpacks to");
     }
-    const auto destination = destinationOf(_pack, _archive->entryName(index));
+    // A size of nothing in the directory may hide bytes, so the name is checked again for what was read.
+    const auto destination = destinationOf(_pack, _archive->entryName(index), true);
     if (!destination.exists()) {
         _addedFiles.insert(destination.nativePath());
     }
