@@ -89,6 +89,11 @@ void Pointer::release(Point point, Contact contact) {
     if (_contact != contact) {
         return;
     }
+    if (contact == MOUSE && !_mouseIsOver) { // let go outside the window, on nothing
+        _position = point;
+        cancel();
+        return;
+    }
     auto target = moveTo(point);
     _contact.reset();
     const Lineage pressed = std::exchange(_pressed, {});
@@ -119,7 +124,7 @@ void Pointer::cancel() {
 }
 
 void Pointer::leave() {
-    if (!_contact) {
+    if (_contact.value_or(MOUSE) == MOUSE) {
         _mouseIsOver = false;
         hover(nullptr);
     }

@@ -23,7 +23,8 @@ public:
     void turnWheel(int delta);
     /// Ends a press without a click, and rolls out of everything.
     void cancel();
-    /// The mouse has left the window.
+    /// The mouse has left the window, and is over nothing. A press of the mouse goes on: it ends without a click when
+    /// the mouse is let go before it has come back.
     void leave();
     /// Rolls over whatever has come under a resting mouse.
     void refresh();

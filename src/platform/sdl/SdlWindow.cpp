@@ -27,6 +27,10 @@ public:
         SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // SDL's own grab of a held mouse ends as soon as the mouse leaves the window, and from then on it reports the
+        // mouse where it last saw it: the press that comes back, and the tap after it, land outside. The display's
+        // grab of a held button is enough. Without SDL's, a release outside comes after the leave, at the edge.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         // Keys are read one by one, so Xlib need not spend 15 ms on its table of key sequences.
         const bool setsComposeFile = !SDL_getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;

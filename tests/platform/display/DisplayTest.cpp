@@ -191,6 +191,83 @@ TEST_F(Display, ATapIsOverDownUpClickAndARestingWristNeverBlocksIt) {
     EXPECT_THAT(heard(), testing::Not(testing::Contains(testing::StartsWith("click"))));
 }
 
+TEST_F(Display, WhateverAGestureLeavesBehindTheNextTapClicks) {
+    using M = MouseEvent;
+    auto& pointer = _stage.pointer();
+    constexpr auto MOUSE = Pointer::MOUSE;
+    // The button touches the window's left edge, where a mouse that leaves is last seen.
+    record(*addSquare(_stage, "b", {0, 0}), {M::ROLL_OVER, M::MOUSE_DOWN, M::MOUSE_UP, M::CLICK, M::ROLL_OUT});
+    const Point on{50, 50};
+    const Point edge{0, 50};
+    const Point beyond{-20, 50};
+    const std::vector<std::string> pressedAndLeft{"rollOver b", "mouseDown b", "rollOut b"};
+    struct Gesture {
+        std::string_view name;
+        std::function<void()> steps;
+        std::vector<std::string> heard;
+    };
+    const Gesture gestures[] = {
+        {"let go outside, seen last at the edge",
+         [&] {
+             pointer.press(on, MOUSE);
+             pointer.move(edge, MOUSE);
+             pointer.leave();
+             pointer.release(edge, MOUSE);
+         },
+         pressedAndLeft},
+        {"let go outside, seen there",
+         [&] {
+             pointer.press(on, MOUSE);
+             pointer.move(beyond, MOUSE);
+             pointer.release(beyond, MOUSE);
+             pointer.leave();
+         },
+         pressedAndLeft},
+        {"left and came back",
+         [&] {
+             pointer.press(on, MOUSE);
+             pointer.leave();
+             pointer.move(on, MOUSE);
+             pointer.release(on, MOUSE);
+         },
+         {"rollOver b", "mouseDown b", "rollOut b", "rollOver b", "mouseUp b", "click b"}},
+        {"hidden while held",
+         [&] {
+             pointer.press(on, MOUSE);
+             pointer.cancel();
+             pointer.release(on, MOUSE);
+         },
+         pressedAndLeft},
+        {"never let go", [&] { pointer.press(on, MOUSE); }, {"rollOver b", "mouseDown b"}},
+        {"a finger, while the mouse leaves",
+         [&] {
+             pointer.press(on, 1);
+             pointer.leave();
+             pointer.release(on, 1);
+         },
+         {"rollOver b", "mouseDown b", "mouseUp b", "click b", "rollOut b"}},
+        {"a finger that slides off",
+         [&] {
+             pointer.press(on, 1);
+             pointer.move(beyond, 1);
+             pointer.release(beyond, 1);
+         },
+         pressedAndLeft},
+    };
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        gesture.steps();
+        _harness.runFrames(); // a resting mouse outside rolls over nothing
+        EXPECT_THAT(heard(), testing::ElementsAreArray(gesture.heard));
+        pointer.move(on, MOUSE);
+        pointer.press(on, MOUSE);
+        pointer.release(on, MOUSE);
+        EXPECT_THAT(heard(), testing::Contains("click b"));
+        pointer.leave();
+        heard();
+    }
+}
+
 TEST_F(Display, TheHandCursorFollowsWhatComesUnderARestingMouse) {
     _harness.move({50, 50}, Pointer::MOUSE);
     const auto button = addSquare(_stage, "button", {});
