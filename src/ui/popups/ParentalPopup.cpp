@@ -42,40 +42,40 @@ std::string textOf(std::string_view id) {
         id, ParentalPopup::LOCALIZABLE_TEXT_ASSET_PACKAGE);
 }
 
-/// The largest number that has a text of its own in the module, so that a huge "max_limit" costs no more than the
-/// texts there are: no number above it has a word.
-double largestWithText() {
-    double largest = -1;
-    const auto texts = engine::GameEngineFacade::getInstance().localizationManager()->getAllTextsFromModule(
-        ParentalPopup::LOCALIZABLE_TEXT_ASSET_PACKAGE);
-    for (const auto& [id, word] : texts.value_or(assets::ModuleTexts())) {
-        if (const double number = toNumber(id); number >= 0 && id == toText(number)) {
-            largest = std::max(largest, number);
-        }
-    }
-    return std::min(largest, double(std::numeric_limits<int>::max() - 1));
-}
-
-/// The numbers up to "max_limit" that have a word. With too few of those it is all of them: the missing-text marker
-/// names its number, so an adult can still get through.
+/// The numbers up to "max_limit" that have a word, found among the module's texts: a huge limit, or a huge number with
+/// a word, costs no more than the texts there are. Each run of numbers in range without a word is logged as one line.
+/// With too few words it is all of 0 to 9: the missing-text marker names its number, so an adult can still get through.
 std::vector<int> candidates() {
     std::vector<int> numbers;
     const auto logger = LogFactory::getLogger("Popup parental");
+    const auto reportMissing = [&](double from, double to) {
+        if (from == to) {
+            logger->fatal("Number description missing: {}", toText(from));
+        } else if (from < to) {
+            logger->fatal("Number description missing: {} to {}", toText(from), toText(to));
+        }
+    };
     const auto limitText = textOf("max_limit");
     if (const double limit = std::floor(toNumber(limitText)); !(limit >= 0)) {
         logger->error("The largest number is not a number from 0 up: {}", limitText);
     } else {
-        const int largest = static_cast<int>(std::min(limit, largestWithText()));
-        for (int number = 0; number <= largest; ++number) {
-            if (textOf(std::to_string(number)).find("missing", 1) == std::string::npos) {
-                numbers.push_back(number);
-            } else {
-                logger->fatal("Number description missing: {}", number);
+        const double largest = std::min(limit, double(std::numeric_limits<int>::max()));
+        const auto texts = engine::GameEngineFacade::getInstance().localizationManager()->getAllTextsFromModule(
+            ParentalPopup::LOCALIZABLE_TEXT_ASSET_PACKAGE);
+        for (const auto& [id, word] : texts.value_or(assets::ModuleTexts())) {
+            const double number = toNumber(id);
+            if (number >= 0 && number <= largest && number == std::floor(number) && id == toText(number) &&
+                word.find("missing", 1) == std::string::npos) {
+                numbers.push_back(static_cast<int>(number));
             }
         }
-        if (limit > largest) {
-            logger->fatal("Number description missing: {} to {}", largest + 1, toText(limit));
+        std::ranges::sort(numbers);
+        double next = 0;
+        for (const int number : numbers) {
+            reportMissing(next, number - 1.0);
+            next = number + 1.0;
         }
+        reportMissing(next, limit);
     }
     if (numbers.size() < SLOTS) {
         numbers.resize(FALLBACK_LARGEST + 1);

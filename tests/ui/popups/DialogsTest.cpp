@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 namespace zorbel::test {
 namespace {
@@ -177,6 +178,57 @@ TEST_F(Gate, DrawsFromZeroToTheLargestNumberThatHasAWord) {
     }
     EXPECT_TRUE(harness.traced("Number description missing: 10 to 1000000000"));
     EXPECT_TRUE(harness.traced("The largest number is not a number from 0 up: ten"));
+}
+
+// What it logs shows how far it walks: a line for each run of numbers in range that have no word.
+TEST_F(Gate, GoesOverTheWordsThereAreNotTheNumbersInRange) {
+    constexpr std::string_view MISSING = "Number description missing: ";
+    struct Case {
+        std::string_view limit;
+        std::string_view added;
+        std::string_view removed;
+        std::set<std::string> drawn;
+        std::vector<std::string> missing;
+    };
+    const std::set<std::string> digits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    auto withMillions = digits;
+    withMillions.insert("2000000");
+    const Case cases[] = {
+        {"1000000000", "2000000", "", withMillions, {"10 to 1999999", "2000001 to 1000000000"}},
+        {"1000000000", "2000000000", "", digits, {"10 to 1000000000"}},
+        {"12", "12", "5", {"0", "1", "2", "3", "4", "6", "7", "8", "9", "12"}, {"5", "10 to 11"}},
+    };
+    for (const auto& [limit, added, removed, drawn, missing] : cases) {
+        SCOPED_TRACE(added);
+        facade.localizationManager()->removeLocaleText("parentalText");
+        speak("en");
+        if (!removed.empty()) {
+            facade.localizationManager()->removeLocaleText("parentalText", removed);
+        }
+        facade.localizationManager()->setLocaleTextsFromXML(Xml::parse(fmt::format(
+            R"(<localization><texts locale="en"><module id="parentalText">
+                <text id="max_limit">{}</text><text id="{}">a great many</text></module></texts></localization>)",
+            limit, added)));
+        const auto before = harness.traceLines().size();
+        show();
+        std::vector<std::string> logged;
+        for (const auto& line : std::span(harness.traceLines()).subspan(before)) {
+            if (const auto at = line.find(MISSING); at != std::string::npos) {
+                logged.push_back(line.substr(at + MISSING.size()));
+            }
+        }
+        EXPECT_EQ(logged, missing);
+        std::set<std::string> seen;
+        for (int round = 0; round < 60; ++round) {
+            for (int slot = 0; slot < 4; ++slot) {
+                seen.insert(numberIn(slot)->text());
+            }
+            popup->close();
+            show();
+        }
+        EXPECT_EQ(seen, drawn);
+        popup->close();
+    }
 }
 
 TEST_F(Gate, CanBePassedEvenWithoutItsTexts) {
