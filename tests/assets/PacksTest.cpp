@@ -3,6 +3,7 @@
 #include "foundation/consts/GameEngineConsts.h"
 #include "foundation/settings/Settings.h"
 #include "platform/device/Device.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/LocalStore.h"
 #include "support/HttpServer.h"
 #include "support/Samples.h"
@@ -74,11 +75,11 @@ protected:
         return pack;
     }
 
-    /// Every file that has been written, from the data folder.
+    /// Every file that has been written, from the data folder, but for the lock that is taken at start.
     [[nodiscard]] Texts written() const {
         Texts paths;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(harness.dataFolder())) {
-            if (!entry.is_directory()) {
+            if (!entry.is_directory() && entry.path() != harness.dataFolder() / FileSystem::LOCK_FILE) {
                 paths.push_back(entry.path().lexically_relative(harness.dataFolder()));
             }
         }

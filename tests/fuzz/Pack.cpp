@@ -8,6 +8,7 @@
 #include "fuzz/Fuzz.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/TextField.h"
+#include "platform/storage/FileSystem.h"
 
 namespace zorbel::test {
 
@@ -70,7 +71,7 @@ void install(Harness& harness, std::string_view archive) {
     load(harness, AssetManager::createAssetFromFilename("in memory", "app:/pack.zip"));
 
     for (const auto& file : std::filesystem::recursive_directory_iterator(harness.dataFolder())) {
-        if (installed && file.is_regular_file()) {
+        if (installed && file.is_regular_file() && file.path() != harness.dataFolder() / FileSystem::LOCK_FILE) {
             const std::string path = file.path().lexically_relative(harness.storageFolder());
             EXPECT_FALSE(path.starts_with("../") && !path.starts_with("../temp/")) << path;
             use(harness, path);

@@ -15,8 +15,6 @@
 
 #include <csignal>
 #include <fmt/core.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,38 +274,6 @@ TEST_P(MishapTest, TheProcessIsKilledAtAnyMoment) {
 INSTANTIATE_TEST_SUITE_P(During, MishapTest, Range<std::size_t>(0, ERRANDS.size()),
                          [](const auto& test) { return std::string(ERRANDS.at(test.param).name); });
 
-/// Makes a folder read-only, for root too: this thread, and those that it starts, give up overriding permissions.
-class ReadOnly {
-public:
-    explicit ReadOnly(fs::path folder) : _folder(std::move(folder)) {
-        changeRights(fs::perm_options::remove);
-        syscall(SYS_capget, &_header, _rights.data());
-        auto fewer = _rights;
-        fewer[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
-        syscall(SYS_capset, &_header, fewer.data());
-    }
-
-    ReadOnly(const ReadOnly&) = delete;
-    ReadOnly& operator=(const ReadOnly&) = delete;
-
-    ~ReadOnly() {
-        syscall(SYS_capset, &_header, _rights.data());
-        changeRights(fs::perm_options::add);
-    }
-
-private:
-    void changeRights(fs::perm_options change) const {
-        fs::permissions(_folder, fs::perms::owner_write, change);
-        for (const auto& entry : fs::recursive_directory_iterator(_folder)) {
-            fs::permissions(entry, fs::perms::owner_write, change);
-        }
-    }
-
-    fs::path _folder;
-    __user_cap_header_struct _header{.version = _LINUX_CAPABILITY_VERSION_3};
-    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> _rights{};
-};
-
 /// A win that cannot be stored must still open the next door, for as long as the app runs.
 void expectProgressInMemory(Game& game) {
     game.boot();
@@ -317,7 +283,7 @@ void expectProgressInMemory(Game& game) {
     EXPECT_TRUE(game.player.enter(2));
 }
 
-TEST(AdversityTest, TheChildPlaysOnAFullDiskAndInAReadOnlyFolder) {
+TEST(AdversityTest, TheChildPlaysOnAFullDiskAndInAFolderThatTurnsReadOnly) {
     const TemporaryFolder folder;
     std::ignore = App({.language = "en", .device = {.dataFolder = folder.path()}});
     const auto files = filesIn(folder.path());
@@ -327,8 +293,9 @@ TEST(AdversityTest, TheChildPlaysOnAFullDiskAndInAReadOnlyFolder) {
         expectProgressInMemory(game);
     }
     {
-        const ReadOnly readOnly(folder.path());
+        std::optional<ReadOnly> readOnly; // a folder that is read-only at the start is refused
         Game game(optionsFor(folder.path()));
+        readOnly.emplace(folder.path());
         expectProgressInMemory(game);
         EXPECT_TRUE(game.traced("Permission denied"));
     }

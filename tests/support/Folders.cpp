@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zorbel::test {
 
@@ -25,6 +27,26 @@ TemporaryFolder::TemporaryFolder() {
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(_path, ignored);
+}
+
+ReadOnly::ReadOnly(std::filesystem::path folder) : _folder(std::move(folder)) {
+    changeRights(std::filesystem::perm_options::remove);
+    syscall(SYS_capget, &_header, _rights.data());
+    auto fewer = _rights;
+    fewer[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
+    syscall(SYS_capset, &_header, fewer.data());
+}
+
+ReadOnly::~ReadOnly() {
+    syscall(SYS_capset, &_header, _rights.data());
+    changeRights(std::filesystem::perm_options::add);
+}
+
+void ReadOnly::changeRights(std::filesystem::perm_options change) const {
+    std::filesystem::permissions(_folder, std::filesystem::perms::owner_write, change);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_folder)) {
+        std::filesystem::permissions(entry, std::filesystem::perms::owner_write, change);
+    }
 }
 
 void writeFile(const std::filesystem::path& path, std::string_view content) {

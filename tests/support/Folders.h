@@ -1,7 +1,9 @@
 // The folders that tests read and write.
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <linux/capability.h>
 #include <string_view>
 
 namespace zorbel::test {
@@ -22,6 +24,22 @@ public:
 
 private:
     std::filesystem::path _path;
+};
+
+/// Makes a folder read-only, for root too: this thread, and those that it starts, give up overriding permissions.
+class ReadOnly {
+public:
+    explicit ReadOnly(std::filesystem::path folder);
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+    ~ReadOnly();
+
+private:
+    void changeRights(std::filesystem::perm_options change) const;
+
+    std::filesystem::path _folder;
+    __user_cap_header_struct _header{.version = _LINUX_CAPABILITY_VERSION_3};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> _rights{};
 };
 
 /// Writes a file, making the folders above it.

@@ -1,13 +1,17 @@
 #include "platform/storage/FileSystem.h"
 
 #include <array>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fmt/core.h>
 #include <mutex>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zorbel::platform {
 namespace {
@@ -25,12 +29,61 @@ void removeUnfinishedWrites(const File& dataFolder) {
     }
 }
 
+/// Made and removed at every start, by the holder of the lock.
+constexpr std::string_view PROBE_FILE = "lock.probe";
+
+[[noreturn]] void refuse(const File& dataFolder, std::string_view reason) {
+    throw IOError(fmt::format("Cannot use the data folder {}: {}", dataFolder.nativePath(), reason));
+}
+
+/// The mode bits do not tell: they do not stop root, and a read-only disk does not show in them.
+void expectWritable(const File& dataFolder) {
+    const auto probe = dataFolder.resolvePath(PROBE_FILE).nativePath();
+    const int written = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (written < 0) {
+        refuse(dataFolder, std::generic_category().message(errno));
+    }
+    close(written);
+    unlink(probe.c_str());
+}
+
 struct WriteHandle : Object {
     explicit WriteHandle(WriteCallback callback) : done(std::move(callback)) {}
     WriteCallback done;
 };
 
 } // namespace
+
+/// The data folder, held by this process alone. The lock is the system's: it goes with the process however that
+/// ends, so a run that was killed leaves nothing that blocks the next one.
+class FileSystem::Claim {
+public:
+    explicit Claim(const File& folder) {
+        std::error_code error;
+        std::filesystem::create_directories(folder.nativePath(), error);
+        if (error) {
+            refuse(folder, error.message());
+        }
+        // Not handed on to the programs that the app starts, which could outlive it.
+        _lock = open(folder.resolvePath(LOCK_FILE).nativePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (_lock < 0) {
+            refuse(folder, std::generic_category().message(errno));
+        }
+        if (flock(_lock, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            close(_lock);
+            refuse(folder, reason == EWOULDBLOCK ? "Another copy of the app is using it"
+                                                 : std::generic_category().message(reason));
+        }
+    }
+
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+    ~Claim() { close(_lock); }
+
+private:
+    int _lock = -1;
+};
 
 /// One thread that does the writes in their order.
 class FileSystem::Writer {
@@ -100,7 +153,8 @@ std::string FileSystem::defaultDataFolder(std::string_view name) {
 
 FileSystem::FileSystem(const Options& options)
     : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(absoluteFolder(options.dataFolder)),
-      _durable(options.durable) {
+      _claim(std::make_unique<Claim>(_dataFolder)), _durable(options.durable) {
+    expectWritable(_dataFolder);
     // Before any file is written through this object, so that no write of this run can be in progress.
     removeUnfinishedWrites(_dataFolder);
 }

@@ -7,8 +7,12 @@
 namespace zorbel::platform {
 
 /// Install one in the runtime before any `File` is used: `runtime.install(create<FileSystem>(options))`.
+/// It holds the data folder for as long as it lives, so that a second copy of the app cannot undo this one's writes.
 class FileSystem final : public LoopClient {
 public:
+    /// In the data folder, held while it is in use.
+    static constexpr std::string_view LOCK_FILE = "lock";
+
     struct Options {
         /// The installed data.
         std::string appFolder;
@@ -24,6 +28,8 @@ public:
     /// "$XDG_DATA_HOME/<name>", or its default below the user's home.
     static std::string defaultDataFolder(std::string_view name);
 
+    /// Makes the data folder if need be. Throws an `IOError` that names it when it cannot be written, or when another
+    /// copy of the app holds it.
     explicit FileSystem(const Options& options);
     ~FileSystem() override;
 
@@ -38,6 +44,7 @@ public:
 
 private:
     friend class File;
+    class Claim;
     class Writer;
     using Work = std::function<void()>;
 
@@ -48,6 +55,7 @@ private:
 
     File _appFolder;
     File _dataFolder;
+    std::unique_ptr<Claim> _claim;
     bool _durable;
     WriteGate _gate;
     std::unique_ptr<Writer> _writer;

@@ -1,0 +1,116 @@
+#include "platform/storage/FileSystem.h"
+
+#include "support/Harness.h"
+
+#include <csignal>
+#include <fmt/core.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zorbel::test {
+namespace {
+
+using namespace platform;
+using namespace testing;
+namespace fs = std::filesystem;
+
+Ref<FileSystem> openDataFolder(const fs::path& folder) {
+    return create<FileSystem>(FileSystem::Options{.appFolder = folder, .dataFolder = folder});
+}
+
+auto refusedBecause(const fs::path& folder, const std::string& reason) {
+    return ThrowsMessage<IOError>(StrEq(fmt::format("Cannot use the data folder {}: {}", folder.string(), reason)));
+}
+
+TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheReason) {
+    const Harness harness;
+    const TemporaryFolder scratch;
+    const auto file = scratch.path() / "file";
+    writeFile(file, "kept");
+    const auto fresh = scratch.path() / "fresh";
+    const auto used = scratch.path() / "used";
+    fs::create_directories(fresh);
+    openDataFolder(used);
+    const ReadOnly freshIsReadOnly(fresh);
+    const ReadOnly usedIsReadOnly(used);
+    // The lock file that an earlier run left can still be written, but no other file can be made beside it.
+    fs::permissions(used / "lock", fs::perms::owner_write, fs::perm_options::add);
+
+    std::string deep = scratch.path();
+    while (deep.size() <= PATH_MAX) {
+        deep += "/" + std::string(200, 'd');
+    }
+    const std::pair<fs::path, std::string> cases[] = {
+        {file, "Not a directory"},
+        {file / "zorbel", "Not a directory"},
+        {scratch.path() / std::string(NAME_MAX + 1, 'n'), "File name too long"},
+        {deep, "File name too long"},
+        {fresh, "Permission denied"},
+        {used, "Permission denied"},
+    };
+    for (const auto& [folder, reason] : cases) {
+        EXPECT_THAT([&folder = folder] { openDataFolder(folder); }, refusedBecause(folder, reason));
+    }
+    EXPECT_EQ(readFile(file), "kept");
+    EXPECT_TRUE(fs::is_empty(fresh));
+}
+
+TEST(FileSystemTest, ASecondCopyOnTheSameDataFolderIsRefusedAndTouchesNothing) {
+    const TemporaryFolder scratch;
+    const auto folder = scratch.path() / "zorbel";
+    const Harness first({.dataFolder = folder});
+    const auto unfinished = folder / fmt::format("stores/lang.json.{}-0.part", std::numeric_limits<pid_t>::max());
+    writeFile(unfinished, "the first copy's");
+    fs::create_directory_symlink(folder, scratch.path() / "link");
+
+    // Given, and as the message names it.
+    const std::pair<fs::path, fs::path> names[] = {
+        {folder, folder},
+        {folder / "", folder},
+        {folder / "stores/..", folder},
+        {scratch.path() / "link", scratch.path() / "link"},
+    };
+    for (const auto& [given, shown] : names) {
+        EXPECT_THAT([&given = given] { openDataFolder(given); },
+                    refusedBecause(shown, "Another copy of the app is using it"));
+    }
+    EXPECT_EQ(readFile(unfinished), "the first copy's");
+}
+
+TEST(FileSystemTest, TheHoldEndsWithTheProcessAndIsNotHandedToTheProgramsItStarts) {
+    const TemporaryFolder scratch;
+    const auto folder = scratch.path() / "zorbel";
+    std::array<int, 2> ready{};
+    ASSERT_EQ(pipe(ready.data()), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        try {
+            const Runtime runtime({});
+            const auto held = openDataFolder(folder);
+            (void)!write(ready[1], "!", 1);
+            pause();
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "The other process could not take the folder";
+    close(ready[0]);
+
+    const Harness harness;
+    EXPECT_THROW(openDataFolder(folder), IOError);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    auto files = openDataFolder(folder);
+
+    // As a browser would, which the app opens for a link to the shop.
+    FILE* const started = popen("exec cat", "w");
+    ASSERT_NE(started, nullptr);
+    files.reset();
+    EXPECT_NO_THROW(openDataFolder(folder));
+    pclose(started);
+}
+
+} // namespace
+} // namespace zorbel::test
