@@ -8,8 +8,10 @@
 #include "platform/storage/FileSystem.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <filesystem>
 #include <fmt/core.h>
+#include <tuple>
 
 namespace zorbel::app {
 namespace {
@@ -25,8 +27,14 @@ struct Options {
     bool trace = false;
 };
 
+/// Standard error may be a pipe whose reader has gone, and that must not end the game.
+void printLine(std::string_view line) {
+    const auto text = fmt::format("{}\n", line);
+    std::ignore = std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 void complain(std::string_view message) {
-    fmt::print(stderr, "zorbel: {}\n", message);
+    printLine(fmt::format("zorbel: {}", message));
 }
 
 void readSize(const std::string& text, WindowOptions& window) {
@@ -87,8 +95,8 @@ foundation::Settings readSettings(const std::string& givenFile, const File& data
 }
 
 int play(Options options) {
-    const auto traceLine = [](std::string_view line) { fmt::print(stderr, "{}\n", line); };
-    Runtime runtime({.trace = options.trace ? Runtime::TextSink(traceLine) : nullptr, .fault = complain});
+    handleSignals();
+    Runtime runtime({.trace = options.trace ? Runtime::TextSink(printLine) : nullptr, .fault = complain});
 
     const File appFolder = findAppFolder();
     const auto& files = runtime.install(create<FileSystem>(FileSystem::Options{

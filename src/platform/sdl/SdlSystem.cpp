@@ -4,6 +4,8 @@
 #include "platform/device/Device.h"
 
 #include <SDL.h>
+#include <cerrno>
+#include <csignal>
 #include <dlfcn.h>
 #include <future>
 
@@ -101,7 +103,23 @@ private:
     SDL_AudioDeviceID _device = 0;
 };
 
+/// SDL turns a termination into the window's close, but leaves a hang-up to end the process on the spot.
+void terminateInstead(int /*signal*/) {
+    const int error = errno;
+    raise(SIGTERM);
+    errno = error;
+}
+
 } // namespace
+
+void handleSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction hangUp {};
+    hangUp.sa_handler = &terminateInstead;
+    sigemptyset(&hangUp.sa_mask);
+    hangUp.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangUp, nullptr);
+}
 
 void installSdlSystem() {
     Device::getInstance().setServices(create<SdlServices>());

@@ -7,4 +7,8 @@ namespace zorbel::platform {
 /// opened in the background after the first picture; until then, or without one, sounds run silently on the clock.
 void installSdlSystem();
 
+/// Lets a hang-up end the app as a termination does, through the window's orderly close, and keeps a standard error
+/// whose reader has gone from ending it at all. Call it first.
+void handleSignals();
+
 } // namespace zorbel::platform
