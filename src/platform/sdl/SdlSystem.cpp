@@ -115,6 +115,10 @@ void terminateInstead(int /*signal*/) {
 void handleSignals() {
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction hangUp {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    if (hangUp.sa_handler == SIG_IGN) {
+        return; // as under nohup, where hang-ups are meant to pass unheeded
+    }
     hangUp.sa_handler = &terminateInstead;
     sigemptyset(&hangUp.sa_mask);
     hangUp.sa_flags = SA_RESTART;
