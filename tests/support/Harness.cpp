@@ -62,6 +62,16 @@ bool Harness::runUntil(const std::function<bool()>& condition, Milliseconds limi
     return true;
 }
 
+std::size_t Harness::trickle(HttpServer& server, Milliseconds time) {
+    std::size_t most = 0;
+    for (const auto end = now() + time; now() < end; server.release()) {
+        runFor(10s);
+        const auto* const network = _runtime->find<Network>();
+        most = std::max(most, network ? network->waitingPorts().size() : 0);
+    }
+    return most;
+}
+
 bool Harness::traced(std::string_view part) const {
     return std::ranges::any_of(_traceLines, [&](const std::string& line) { return contains(line, part); });
 }

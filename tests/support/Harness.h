@@ -19,6 +19,8 @@ namespace zorbel::test {
 
 using namespace std::chrono_literals;
 
+class HttpServer;
+
 /// Make one first in a test, or as a fixture's first member: all else must go before it does.
 /// An exception that escapes a handler fails the test, unless the test takes it with `takeFaults`.
 class Harness {
@@ -48,6 +50,9 @@ public:
     void runFor(platform::Milliseconds time);
     /// Runs until the condition holds, and says whether it came to hold within the (virtual) limit.
     [[nodiscard]] bool runUntil(const std::function<bool()>& condition, platform::Milliseconds limit = 60s);
+    /// Runs while the server sends a byte of each trickled reply every ten seconds, which is never silent for long
+    /// enough to fail a transfer. Says how many transfers were in flight at most.
+    std::size_t trickle(HttpServer& server, platform::Milliseconds time);
 
     /// The debug output so far. It is also printed when ZORBEL_TRACE is set.
     [[nodiscard]] const std::vector<std::string>& traceLines() const { return _traceLines; }

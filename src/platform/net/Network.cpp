@@ -64,7 +64,8 @@ std::string hostsWithoutProxy() {
 class Network::Exchange final : public Source {
 public:
     Exchange(Ref<Network> network, const URLRequest& request)
-        : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))) {
+        : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))),
+          _timeLimit(request.timeLimit) {
         set(CURLOPT_URL, replaceAll(request.url, " ", "%20").c_str());
         set(CURLOPT_PROTOCOLS_STR, PROTOCOLS);
         set(CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS);
@@ -95,7 +96,7 @@ public:
             into.insert(into.end(), _unread.begin(), _unread.end());
             _unread.clear();
         }
-        watchForStall();
+        watchTheClock();
         if (room > 0 && std::exchange(_paused, false)) {
             curl().easy_pause(_easy.get(), CURLPAUSE_CONT);
         }
@@ -155,12 +156,17 @@ private:
         return size;
     }
 
-    void watchForStall() {
+    void watchTheClock() {
         const auto moved = info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T) + info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T);
         if (std::exchange(_bytesMoved, moved) != moved || !isWaiting()) {
             _lastMove = now();
         } else if (now() - _lastMove >= TIMEOUT) {
             finish(CURLE_OPERATION_TIMEDOUT);
+        }
+        if (!_state.finished && _timeLimit && now() - _started >= *_timeLimit) {
+            _state.finished = true;
+            _state.error = fmt::format("Cannot load {}: It has not ended within {} s", _address,
+                                       std::chrono::duration_cast<std::chrono::seconds>(*_timeLimit).count());
         }
     }
 
@@ -173,7 +179,9 @@ private:
     Bytes _unread;
     bool _paused = false;
     curl_off_t _bytesMoved = 0;
-    Milliseconds _lastMove = now();
+    Milliseconds _started = now();
+    Milliseconds _lastMove = _started;
+    std::optional<Milliseconds> _timeLimit;
 };
 
 Network::Network(SingletonKey<Network> /*key*/) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/core/Bytes.h"
+#include "platform/core/Clock.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,6 +30,9 @@ struct URLRequest {
     Method method = Method::Get;
     std::string contentType;
     Bytes body;
+    /// An HTTP transfer that has not ended this long after it began fails, by the runtime's clock, however steadily
+    /// its bytes come. Without it only silence ends one, and a server that trickles could hold it for good.
+    std::optional<Milliseconds> timeLimit;
 };
 
 /// Percent-encodes all but letters, digits and "-._~".

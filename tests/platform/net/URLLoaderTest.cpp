@@ -117,6 +117,37 @@ TEST_F(URLLoaderTest, EveryHttpFailureIsAnErrorWithItsReason) {
     }
 }
 
+TEST_F(URLLoaderTest, ATimeLimitEndsATransferThatKeepsTrickling) {
+    HttpServer server;
+    server.reply("/page", {"hello"});
+    server.reply("/trickle", {std::string(1000, '.'), 200, Delivery::Trickled});
+    URLRequest prompt(server.url("/page"));
+    prompt.timeLimit = 60s;
+    EXPECT_EQ(outcomeOf(prompt), "200 hello");
+
+    for (const auto limit : {std::optional<Milliseconds>(60s), std::optional<Milliseconds>()}) {
+        URLRequest request(server.url("/trickle?token=1"));
+        request.timeLimit = limit;
+        const auto loader = create<URLLoader>();
+        std::string failure;
+        Milliseconds failedAt{};
+        const auto listener = loader->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) {
+            failure = event.text();
+            failedAt = now();
+        });
+        const auto start = now();
+        loader->load(request);
+        harness.trickle(server, 3min);
+        if (limit) {
+            EXPECT_EQ(failure, "Cannot load " + server.url("/trickle") + ": It has not ended within 60 s");
+            EXPECT_THAT(failedAt - start, AllOf(Ge(60s), Lt(61s)));
+        } else {
+            EXPECT_TRUE(loader->connected());
+            EXPECT_GT(loader->bytesLoaded(), 10);
+        }
+    }
+}
+
 TEST_F(URLLoaderTest, ASlowServerCostsNoVirtualTime) {
     HttpServer server;
     server.handle("/slow", [](const HttpRequest&) {
