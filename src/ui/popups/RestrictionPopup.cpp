@@ -88,7 +88,9 @@ void RestrictionPopup::sendRequest() {
     request->addEventListener(Event::COMPLETE, this, &RestrictionPopup::onRequestComplete);
     request->addEventListener(ErrorEvent::IO_ERROR, this, &RestrictionPopup::onRequestFailed);
     try {
-        request->load(URLRequest(Settings::addressOf(Settings::current().monitorServer, path)));
+        URLRequest asking(Settings::addressOf(Settings::current().monitorServer, path));
+        asking.timeLimit = REQUEST_TIME_LIMIT;
+        request->load(asking);
         _requests.push_back(request);
     } catch (const Error& error) {
         trace(error.what());

@@ -23,6 +23,9 @@ public:
     static constexpr std::string_view ALLOWED = "Allowed";
     static constexpr std::string_view NOT_ALLOWED = "Not allowed";
     static constexpr std::chrono::seconds NETWORK_CHECK_RATE{20};
+    /// A request that has not ended by then counts as failed, however steadily its reply trickles in: a few bytes take
+    /// well under a second. So at most three or four are in flight while the repeat runs.
+    static constexpr std::chrono::seconds REQUEST_TIME_LIMIT{60};
 
     static RestrictionPopup& getInstance() { return platform::instance<RestrictionPopup>(); }
 

@@ -141,6 +141,28 @@ TEST_F(Permission, AServerThatAnswersLateLiftsTheOverlay) {
     EXPECT_EQ(waiting.size(), 2) << "lifted by the answer to the first repeat";
 }
 
+TEST_F(Permission, ATricklingServerHoldsOnlyAFewRequestsAndCountsAsUnreachable) {
+    Settings::current().monitorServer = HttpServer::refusedUrl();
+    start();
+    ASSERT_EQ(overlayText(), "Nu exista conexiune la Internet!");
+
+    const HttpReply trickle{std::string(std::size_t{1} << 20U, ' '), 200, HttpReply::Delivery::Trickled};
+    auto& slow = serveNext(trickle);
+    const auto bound = RestrictionPopup::REQUEST_TIME_LIMIT / RestrictionPopup::NETWORK_CHECK_RATE + 1;
+    EXPECT_LE(harness.trickle(slow, 5min), static_cast<std::size_t>(bound));
+    EXPECT_GE(slow.requests().size(), 10U);
+    EXPECT_EQ(overlayText(), "Nu exista conexiune la Internet!");
+
+    serveNext({R"({"status": "Allowed"})"});
+    ASSERT_TRUE(harness.runUntil([&] { return !overlayText(); }, RestrictionPopup::NETWORK_CHECK_RATE));
+
+    // A trickle that begins while the app is free ends in the overlay too, once the request has had its time.
+    auto& another = serveNext(trickle);
+    check.checkSchedule({}, "level1");
+    harness.trickle(another, RestrictionPopup::REQUEST_TIME_LIMIT + 10s);
+    EXPECT_EQ(overlayText(), "Nu exista conexiune la Internet!");
+}
+
 TEST_F(Permission, ALateOutcomeOfAnOlderRequestChangesNothing) {
     const std::pair<HttpReply, std::string> cases[] = {
         {{"", 503, HttpReply::Delivery::Stalled}, "a failure"},
