@@ -187,22 +187,23 @@ TEST_F(AppMonitorTest, KeepsFailedUploadsAndLosesNoRecordMadeMeanwhile) {
     EXPECT_EQ(read(PENDING), "[]");
 }
 
-TEST_F(AppMonitorTest, OverlappingUploadsTakeOffOnlyWhatTheyCarried) {
-    server.reply(PATH, {"ok", 200, HttpReply::Delivery::Trickled});
+TEST_F(AppMonitorTest, UploadsOneAtATimeAndGivesUpOnOneThatTrickles) {
+    server.reply(PATH, {std::string(std::size_t{1} << 20U, ' '), 200, HttpReply::Delivery::Trickled});
     initWithServer();
-    play("a");
-    harness.runFor(45s);
-    server.release();
-    play("b");
-    harness.runFor(20s);
-    play("c");
-    for (int byte = 0; byte < 2; ++byte) {
-        server.release();
-        harness.runFor(1s);
+    std::size_t inFlight = 0;
+    for (int tick = 0; tick < 10; ++tick) {
+        play(std::to_string(tick));
+        inFlight = std::max(inFlight, harness.trickle(server, AppMonitor::PACKAGE_SEND_RATE));
     }
+    EXPECT_EQ(inFlight, 1U);
+    EXPECT_THAT(uploads(), ElementsAre("0"));
     EXPECT_FALSE(harness.traced("request failed"));
-    EXPECT_THAT(uploads(), ElementsAre("a", "ab"));
-    EXPECT_EQ(levelsIn(read(PENDING)), "c");
+
+    server.reply(PATH, {});
+    harness.trickle(server, AppMonitor::PACKAGE_SEND_RATE * 2);
+    EXPECT_TRUE(harness.traced("AppMonitor request failed"));
+    EXPECT_THAT(uploads(), ElementsAre("0", "0123456789"));
+    EXPECT_EQ(read(PENDING), "[]");
 }
 
 TEST_F(AppMonitorTest, KeepsTheNewestRecordsForAServerThatIsSetLater) {

@@ -150,28 +150,30 @@ bool AppMonitor::dropOldest() {
 }
 
 void AppMonitor::upload() {
-    if (_dataPackage.empty()) {
+    if (_dataPackage.empty() || _upload) {
         return;
     }
     attempt([this] {
         const auto& settings = Settings::current();
+        auto request = URLRequest::form(Settings::addressOf(settings.monitorServer, settings.monitorUploadPath),
+                                        {{"dataPackage", toJson(_dataPackage)}});
+        request.timeLimit = UPLOAD_TIME_LIMIT;
         const auto started = create<Upload>(_deliveredCount + _dataPackage.size());
-        started->load(URLRequest::form(Settings::addressOf(settings.monitorServer, settings.monitorUploadPath),
-                                       {{"dataPackage", toJson(_dataPackage)}}));
-        _uploads.push_back(started);
+        started->load(request);
+        _upload = started;
     });
 }
 
 void AppMonitor::onUploadEnded(const Upload& upload, bool succeeded) {
     if (succeeded && upload.deliveredAfter() > _deliveredCount) {
-        // Every upload carries the front of the list, though one that overlapped may have taken some of it off.
+        // The upload carried the front of the list, though dropping the oldest may have taken some of it off since.
         const auto carried = std::min(upload.deliveredAfter() - _deliveredCount, _dataPackage.size());
         _dataPackage.erase(_dataPackage.begin(), _dataPackage.begin() + static_cast<std::ptrdiff_t>(carried));
         _deliveredCount += carried;
         savePendingFile();
     }
     trace(succeeded ? "AppMonitor request successful" : "AppMonitor request failed");
-    std::erase_if(_uploads, [](const auto& known) { return !known->connected(); });
+    _upload.reset();
 }
 
 } // namespace zorbel::analytics

@@ -25,6 +25,9 @@ public:
     static constexpr std::chrono::seconds PACKAGE_SEND_RATE{30};
     /// The newest this many records wait for an upload; older ones are dropped. About 420 kB of pending file.
     static constexpr std::size_t MAX_PENDING_RECORDS = 2000;
+    /// An upload that has not ended by then counts as failed, however steadily it moves: the fullest list takes well
+    /// under a minute on a poor line. Until then a tick starts no other, so one list at a time is in flight.
+    static constexpr std::chrono::minutes UPLOAD_TIME_LIMIT{5};
 
     static AppMonitor& getInstance();
 
@@ -66,7 +69,8 @@ private:
     platform::Array _dataPackage;
     /// How many records have left the front of the list in this run.
     std::size_t _deliveredCount = 0;
-    std::vector<Ref<Upload>> _uploads;
+    /// The upload under way, if any.
+    Ref<Upload> _upload;
     platform::Timeout _timer;
 };
 
