@@ -83,6 +83,26 @@ TEST_F(Push, NothingHappensWithoutNotificationsOrWithoutAServer) {
     EXPECT_TRUE(harness.traced("add_app_token.php failed"));
 }
 
+TEST_F(Push, ARequestThatTricklesEndsInTimeThoughTheMenuAsksAgain) {
+    store().data() = Dictionary{{"token", TOKEN}, {"version", "1.0.5"}, {"language", "ro"}};
+    server.reply("/update_lang_token.php",
+                 {std::string(std::size_t{1} << 20U, ' '), 200, HttpReply::Delivery::Trickled});
+    constexpr auto VISITS = 30s;
+    std::size_t inFlight = 0;
+    for (int visit = 0; visit < 10; ++visit) {
+        if (visit == 0) {
+            reportToken();
+        } else {
+            PushNotificationManager::getInstance().init("en");
+        }
+        inFlight = std::max(inFlight, harness.trickle(server, VISITS));
+    }
+    EXPECT_EQ(server.requests().size(), 10U);
+    EXPECT_LE(inFlight, static_cast<std::size_t>(PushNotificationManager::REQUEST_TIME_LIMIT / VISITS + 1));
+    EXPECT_TRUE(harness.traced("update_lang_token.php failed"));
+    EXPECT_EQ(store().data().get("language"), "ro");
+}
+
 struct Change {
     std::string knownVersion;
     std::string version;

@@ -144,7 +144,9 @@ void PushNotificationManager::send(std::string_view path, const URLVariables& fi
         loader->addEventListener(type, this, &PushNotificationManager::onRequestEnded);
     }
     try {
-        loader->load(URLRequest::form(Settings::addressOf(Settings::current().pushServer, path), fields));
+        auto request = URLRequest::form(Settings::addressOf(Settings::current().pushServer, path), fields);
+        request.timeLimit = REQUEST_TIME_LIMIT;
+        loader->load(request);
         _requests.push_back({loader, path, fields});
     } catch (const ArgumentError&) { // no server is set
         logFailure(path, ErrorEvent::IO_ERROR);

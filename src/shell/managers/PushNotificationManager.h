@@ -18,6 +18,9 @@ public:
     static constexpr std::string_view ALERT_DISMISSED = "alertDismissed";
     static constexpr std::string_view RECEIVED_IN_FOREGROUND = "receivedInForeground";
     static constexpr std::string_view RESUMED_FROM_NOTIFICATION = "resumedFromNotification";
+    /// A request that has not ended by then has failed, however steadily its reply trickles in. The menu asks again
+    /// each time it opens, so without it a server that trickles would gather one request a visit.
+    static constexpr std::chrono::seconds REQUEST_TIME_LIMIT{60};
 
     static PushNotificationManager& getInstance();
 
