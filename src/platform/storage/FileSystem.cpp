@@ -64,8 +64,9 @@ public:
         if (error) {
             refuse(folder, error.message());
         }
-        // Not handed on to the programs that the app starts, which could outlive it.
-        _lock = open(folder.resolvePath(LOCK_FILE).nativePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Read only: a lock file that a run as another user left behind still serves. Not handed on to the programs
+        // that the app starts, which could outlive it.
+        _lock = open(folder.resolvePath(LOCK_FILE).nativePath().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         if (_lock < 0) {
             refuse(folder, std::generic_category().message(errno));
         }

@@ -53,6 +53,12 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     }
     EXPECT_EQ(readFile(file), "kept");
     EXPECT_TRUE(fs::is_empty(fresh));
+
+    // A lock file that a run as another user left behind, which this user can only read, stands in nobody's way.
+    const auto shared = scratch.path() / "shared";
+    openDataFolder(shared);
+    fs::permissions(shared / "lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_NO_THROW(openDataFolder(shared));
 }
 
 TEST(FileSystemTest, ASecondCopyOnTheSameDataFolderIsRefusedAndTouchesNothing) {
