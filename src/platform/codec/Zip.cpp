@@ -1,5 +1,7 @@
 #include "platform/codec/Zip.h"
 
+#include "platform/storage/Descriptor.h"
+
 #include <fmt/core.h>
 #include <zip.h>
 
@@ -25,9 +27,9 @@ Ref<zip> openArchive(const std::function<zip_source_t*(zip_error_t*)>& makeSourc
 } // namespace
 
 ZipArchive::ZipArchive(const File& file) {
-    if (!file.exists()) {
-        throw IOError(fmt::format("Cannot open {}: No such file", file.nativePath()));
-    }
+    // The archive opens the file by its name, and would wait on a FIFO there: the platform's own open refuses what is
+    // no plain file first.
+    std::ignore = Descriptor(file.nativePath()).size();
     _archive = openArchive(
         [&](zip_error_t* error) { return zip_source_file_create(file.nativePath().c_str(), 0, -1, error); });
 }

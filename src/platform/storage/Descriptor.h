@@ -6,18 +6,18 @@
 namespace zorbel::platform {
 
 /// Closes the file when it goes. What fails throws an `IOError` that names the file.
+/// What is no plain file is refused without waiting, as `IOError::Reason::NotAFile`: opening a FIFO, say, would block
+/// until its other end is opened. Only `O_DIRECTORY` opens a folder.
 class Descriptor {
 public:
     /// The flags and the mode are those of `open`.
     Descriptor(std::string path, int flags, unsigned mode = 0666);
-    /// Opens a file to read it. What is no plain file is refused without waiting: opening a FIFO, say, would block
-    /// until something writes to it.
+    /// Opens a file to read it.
     explicit Descriptor(std::string path);
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor();
 
-    /// Refuses what is no plain file.
     [[nodiscard]] std::size_t size() const;
     /// Appends up to `count` bytes; fewer only at the end of the file.
     std::size_t read(Bytes& into, std::size_t count) const;

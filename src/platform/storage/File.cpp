@@ -27,6 +27,15 @@ constexpr std::chrono::hours TEMP_FILE_LIFE{1};
     throw IOError(fmt::format("Cannot {} {}: {}", action, path, reason.message()));
 }
 
+[[noreturn]] void refuseAsNoFile(std::string_view action, std::string_view path) {
+    throw IOError(fmt::format("Cannot {} {}: It is not a file", action, path), IOError::Reason::NotAFile);
+}
+
+bool isPlainOrMissing(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
 FileSystem& fileSystem() {
     return Runtime::current().service<FileSystem>();
 }
@@ -64,6 +73,11 @@ mode_t modeFor(const File& file, FileAccess access) {
 }
 
 void replaceContent(const File& file, ByteView content, FileAccess access, bool durable) {
+    // A rename would put the file over a FIFO, though not over a folder. Either way what is there is left alone, for
+    // its owner to set aside.
+    if (!isPlainOrMissing(file.nativePath())) {
+        refuseAsNoFile("write", file.nativePath());
+    }
     file.parent().createDirectory();
     const File part = partOf(file);
     try {
@@ -92,30 +106,36 @@ void removeStaleFiles(const File& folder) {
     }
 }
 
-[[noreturn]] void refuseAsNoFile(std::string_view path) {
-    throw IOError(fmt::format("Cannot read {}: It is not a file", path));
-}
-
-/// Refuses what is no plain file before it is opened. Should one take its place just then, the open still does not
-/// wait, and `Descriptor::size` refuses it.
-std::string plainFile(std::string path) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        refuseAsNoFile(path);
+/// Opens a plain file, or a folder when `O_DIRECTORY` asks for one. Anything else in its place is refused before it is
+/// opened, and should one take its place just then, the open still does not wait: without `O_NONBLOCK` a FIFO holds
+/// the open until its other end is opened, which may be never. On a plain file the flag changes nothing.
+int openPlain(const std::string& path, int flags, unsigned mode) {
+    const bool folder = (flags & O_DIRECTORY) != 0;
+    const auto* const action = (flags & O_ACCMODE) == O_RDONLY ? "read" : "write";
+    if (!folder && !isPlainOrMissing(path)) {
+        refuseAsNoFile(action, path);
     }
-    return path;
+    const int number = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (number < 0) {
+        if (!folder && (errno == ENXIO || errno == EISDIR)) { // a FIFO without a reader, or a folder
+            refuseAsNoFile(action, path);
+        }
+        fail("open", path);
+    }
+    struct stat status {};
+    if (!folder && (fstat(number, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(number);
+        refuseAsNoFile(action, path);
+    }
+    return number;
 }
 
 } // namespace
 
-Descriptor::Descriptor(std::string path) : Descriptor(plainFile(std::move(path)), O_RDONLY | O_NONBLOCK | O_NOCTTY) {}
+Descriptor::Descriptor(std::string path) : Descriptor(std::move(path), O_RDONLY) {}
 
 Descriptor::Descriptor(std::string path, int flags, unsigned mode)
-    : _path(std::move(path)), _number(open(_path.c_str(), flags | O_CLOEXEC, mode)) {
-    if (_number < 0) {
-        fail("open", _path);
-    }
-}
+    : _path(std::move(path)), _number(openPlain(_path, flags, mode)) {}
 
 Descriptor::~Descriptor() {
     close(_number);
@@ -123,8 +143,8 @@ Descriptor::~Descriptor() {
 
 std::size_t Descriptor::size() const {
     struct stat status {};
-    if (fstat(_number, &status) != 0 || !S_ISREG(status.st_mode)) {
-        refuseAsNoFile(_path);
+    if (fstat(_number, &status) != 0) {
+        fail("read", _path);
     }
     return static_cast<std::size_t>(status.st_size);
 }

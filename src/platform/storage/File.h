@@ -13,7 +13,19 @@ namespace zorbel::platform {
 /// A file operation has failed. The message names the file and the reason.
 class IOError : public Error {
 public:
-    using Error::Error;
+    enum class Reason {
+        /// The file system refused or failed: no access, no room, too many open files and the like.
+        Failed,
+        /// What is in the file's place is no plain file: a folder or a FIFO, say. Nothing there is ever opened as one.
+        NotAFile,
+    };
+
+    explicit IOError(const std::string& message, Reason reason = Reason::Failed) : Error(message), _reason(reason) {}
+
+    [[nodiscard]] Reason reason() const { return _reason; }
+
+private:
+    Reason _reason;
 };
 
 enum class FileAccess { Default, OwnerOnly };
@@ -24,7 +36,8 @@ using PendingWrite = Ref<Object>;
 using WriteCallback = std::function<void(const std::optional<std::string>& error)>;
 
 /// The path of a file or folder, which need not exist. What fails throws an `IOError`.
-/// Every write makes the folders above the file.
+/// Every write makes the folders above the file. Reads, rewrites and appends refuse, without waiting, what is in a
+/// file's place but is no plain file, and leave it where it is.
 class File {
 public:
     /// The installed data, "app:/".

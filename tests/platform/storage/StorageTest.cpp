@@ -1,10 +1,11 @@
+#include "platform/codec/Zip.h"
 #include "platform/storage/LocalStore.h"
 #include "support/Harness.h"
+#include "support/OddFiles.h"
 
-#include <condition_variable>
 #include <fcntl.h>
+#include <fmt/core.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace zorbel::test {
@@ -81,6 +82,73 @@ TEST(FileTest, BackgroundWritesKeepTheirOrderAndReportFromTheLoop) {
     EXPECT_FALSE(file.exists());
 }
 
+TEST(FileTest, WhatIsNoPlainFileIsRefusedOnEveryRoadWithoutWaiting) {
+    Harness harness;
+    /// Each gives the message of its failure.
+    using Road = std::function<std::string(const File&)>;
+    const auto inForeground = [](auto work) -> Road {
+        return [work](const File& file) {
+            try {
+                work(file);
+            } catch (const IOError& error) {
+                EXPECT_EQ(error.reason(), IOError::Reason::NotAFile);
+                return std::string(error.what());
+            }
+            return std::string("none");
+        };
+    };
+    const auto inBackground = [&](auto start) -> Road {
+        return [&harness, start](const File& file) {
+            std::optional<std::string> failure;
+            const auto write = start(file, [&](const auto& error) { failure = error; });
+            harness.runFrames();
+            return failure.value_or("none");
+        };
+    };
+    const std::pair<std::string_view, Road> roads[] = {
+        {"read", inForeground([](const File& file) { std::ignore = file.readBytes(); })},
+        {"read", inForeground([](const File& file) { std::ignore = ZipArchive(file); })},
+        {"write", inForeground([](const File& file) { file.write("new"); })},
+        {"write", inForeground([](const File& file) { file.append(toBytes("new")); })},
+        {"write", inBackground([](const File& file, auto done) { return file.writeAsync(toBytes("new"), done); })},
+        {"write", inBackground([](const File& file, auto done) { return file.appendAsync(toBytes("new"), done); })},
+    };
+    const std::pair<std::string_view, std::function<void(const fs::path&)>> things[] = {
+        {"a FIFO", makeFifo},
+        {"a folder", [](const fs::path& path) { writeFile(path / "inside", "kept"); }},
+    };
+    int number = 0;
+    for (const auto& [thing, make] : things) {
+        for (const auto& [action, road] : roads) {
+            const auto path = harness.dataFolder() / "home" / std::to_string(++number);
+            SCOPED_TRACE(fmt::format("{} in the place of file {}", thing, number));
+            make(path);
+            const FifoGuard guard(path);
+            EXPECT_EQ(road(File(path)), fmt::format("Cannot {} {}: It is not a file", action, path.string()));
+            EXPECT_FALSE(guard.wasNeeded()) << "It was opened as a file";
+            EXPECT_TRUE(fs::is_fifo(path) || readFile(path / "inside") == "kept");
+            EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), {}), number) << "litter";
+        }
+    }
+}
+
+TEST(FileTest, AFileThatCannotBeReadIsNoFileOfAnotherKind) {
+    Harness harness;
+    const File file(harness.dataFolder() / "home/DataPackage.txt");
+    file.write("kept");
+    const UnreadableFile unreadable(file.nativePath());
+    for (const auto& road : std::initializer_list<std::function<void()>>{[&] { std::ignore = file.readBytes(); },
+                                                                         [&] { file.append(toBytes("more")); }}) {
+        try {
+            road();
+            ADD_FAILURE() << "It was opened";
+        } catch (const IOError& error) {
+            EXPECT_EQ(error.reason(), IOError::Reason::Failed);
+            EXPECT_EQ(error.what(), fmt::format("Cannot open {}: Permission denied", file.nativePath()));
+        }
+    }
+}
+
 TEST(LocalStoreTest, IsWrittenOnDeactivationAndAtTheEndAndSurvivesAFailedFlush) {
     const TemporaryFolder data;
     {
@@ -101,41 +169,13 @@ TEST(LocalStoreTest, IsWrittenOnDeactivationAndAtTheEndAndSurvivesAFailedFlush) 
               Value(Dictionary{{"won", Array{true, 2, "trei"}}, {"lang", "ro"}}));
 }
 
-/// Opens a FIFO for writing if the test still runs after a while, so that a reader stuck on it fails the test rather
-/// than hanging it.
-class FifoGuard {
-public:
-    explicit FifoGuard(std::string path)
-        : _thread([this, path = std::move(path)](const std::stop_token& stop) { freeReaders(path, stop); }) {}
-
-    [[nodiscard]] bool wasNeeded() const { return _needed; }
-
-private:
-    void freeReaders(const std::string& path, const std::stop_token& stop) {
-        std::mutex mutex;
-        std::unique_lock lock(mutex);
-        std::condition_variable_any().wait_for(lock, stop, 10s, [] { return false; });
-        _needed = !stop.stop_requested();
-        while (!stop.stop_requested()) {
-            // Without a reader this open fails at once.
-            if (const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) {
-                close(writer);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-
-    std::atomic<bool> _needed = false;
-    std::jthread _thread;
-};
-
 TEST(LocalStoreTest, EveryDamagedOneIsSetAside) {
     const TemporaryFolder data;
     const auto path = (data.path() / "stores/lang.json").string();
     for (const std::string_view content : {"{\"lang\":", "[1]", "a FIFO"}) {
         if (content == "a FIFO") {
             fs::remove(path);
-            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            makeFifo(path);
         } else {
             writeFile(path, content);
         }

@@ -1,0 +1,43 @@
+// What a test puts in the place of a file: a FIFO, or a file that cannot be read.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <linux/capability.h>
+#include <thread>
+
+namespace zorbel::test {
+
+/// Makes a FIFO, and the folders above it.
+void makeFifo(const std::filesystem::path& path);
+
+/// Opens the other end of a FIFO if the test still runs after a while, so that an open that waits on it fails the test
+/// rather than hanging it.
+class FifoGuard {
+public:
+    explicit FifoGuard(std::filesystem::path path);
+
+    [[nodiscard]] bool wasNeeded() const { return _needed; }
+
+private:
+    void freeWaiters(const std::filesystem::path& path, const std::stop_token& stop);
+
+    std::atomic<bool> _needed = false;
+    std::jthread _thread;
+};
+
+/// While it lives, the file exists but this thread cannot open it, as though another user had left it behind: it has
+/// no permissions, and the thread does without the rights that let root open it anyway. Other threads keep theirs.
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::filesystem::path& path);
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+    ~UnreadableFile();
+
+private:
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _rights[_LINUX_CAPABILITY_U32S_3]{};
+};
+
+} // namespace zorbel::test
