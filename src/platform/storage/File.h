@@ -28,6 +28,13 @@ private:
     Reason _reason;
 };
 
+/// Whether a read failed because the file system kept the file from the app, rather than for what is there: the
+/// content may be whole, and must be left as it is.
+[[nodiscard]] inline bool keptFromReading(const Error& error) {
+    const auto* const failure = dynamic_cast<const IOError*>(&error);
+    return failure && failure->reason() == IOError::Reason::Failed;
+}
+
 enum class FileAccess { Default, OwnerOnly };
 
 /// Holds a write that runs in the background. Dropping it drops the callback, and the write too unless it has begun.

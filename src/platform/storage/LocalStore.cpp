@@ -59,13 +59,22 @@ LocalStore::LocalStore(File file) : _file(std::move(file)) {
         _data = std::move(stored);
         _written = toJson(_data);
     } catch (const Error& error) {
-        trace(fmt::format("The store {} is damaged and starts empty: {}", _file.nativePath(), error.what()));
-        _damaged = true;
-        flush();
+        if (keptFromReading(error)) {
+            trace(fmt::format("The store {} is left as it is, and is not written in this run: {}", _file.nativePath(),
+                              error.what()));
+            _closed = true;
+        } else {
+            trace(fmt::format("The store {} is damaged and starts empty: {}", _file.nativePath(), error.what()));
+            _damaged = true;
+            flush();
+        }
     }
 }
 
 bool LocalStore::flush() {
+    if (_closed) {
+        return false;
+    }
     try {
         if (_damaged) {
             setAside();

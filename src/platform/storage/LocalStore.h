@@ -7,7 +7,8 @@
 namespace zorbel::platform {
 
 /// A store is a JSON file, so it keeps null, truth values, numbers, texts, arrays and dictionaries.
-/// One that cannot be read is set aside, never overwritten, and the store starts empty.
+/// One whose content is not understood is set aside, never overwritten, and the store starts empty. One that the file
+/// system will not let the app read is left as it is, and the store starts empty and is not written in this run.
 /// Every open store is also flushed when the app is deactivated and when it ends.
 class LocalStore {
 public:
@@ -24,6 +25,7 @@ public:
     [[nodiscard]] const File& file() const { return _file; }
 
     /// Writes the data if it has changed. A failure is traced and gives false; the data stays for the next flush.
+    /// A store that could not be read gives false at once.
     bool flush();
     /// Empties the store, on the disk too.
     void clear();
@@ -39,6 +41,7 @@ private:
     Value _data = Dictionary();
     std::string _written = "{}";
     bool _damaged = false;
+    bool _closed = false;
 };
 
 } // namespace zorbel::platform

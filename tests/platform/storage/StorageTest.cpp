@@ -191,6 +191,35 @@ TEST(LocalStoreTest, EveryDamagedOneIsSetAside) {
     EXPECT_EQ(readFile(path), R"({"lang":"hu"})");
 }
 
+TEST(LocalStoreTest, OneThatCannotBeReadIsLeftAsItIsAndNotWrittenInThisRun) {
+    const TemporaryFolder data;
+    const auto path = data.path() / "stores/TLZorbel.json";
+    const std::string progress = R"({"lang":{"ro":{"levels":[1,1]}}})";
+    writeFile(path, progress);
+    {
+        Harness harness({.dataFolder = data.path()});
+        {
+            const UnreadableFile unreadable(path);
+            std::ignore = LocalStore::getLocal("TLZorbel");
+        }
+        // From here on the test could write over it.
+        auto& store = LocalStore::getLocal("TLZorbel");
+        EXPECT_EQ(store.data(), Value(Dictionary()));
+        store.data()["lang"] = Dictionary();
+        EXPECT_FALSE(store.flush());
+        store.clear();
+        Device::getInstance().setActive(false);
+        EXPECT_THAT(harness.traceLines(),
+                    ElementsAre(fmt::format("The store {0} is left as it is, and is not written in this run: "
+                                            "Cannot open {0}: Permission denied",
+                                            path.string())));
+    }
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::none);
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(readFile(path), progress);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), {}), 1);
+}
+
 TEST(LocalStoreTest, ANameCannotLeaveTheFolder) {
     Harness harness;
     for (const auto* name : {"", "../x", "/x", "a b"}) {
