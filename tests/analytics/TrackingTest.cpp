@@ -3,8 +3,11 @@
 #include "analytics/monitor/AppMonitor.h"
 #include "foundation/settings/Settings.h"
 #include "support/HttpServer.h"
+#include "support/OddFiles.h"
 #include "support/RecordingExtension.h"
 #include "support/Singleton.h"
+
+#include <fmt/core.h>
 
 namespace zorbel::analytics {
 namespace {
@@ -12,6 +15,7 @@ namespace {
 using namespace platform;
 using namespace test;
 using namespace testing;
+namespace fs = std::filesystem;
 
 struct GameTrackerTest : AnalyticsFixture {
     Ref<RecordingExtension> service = RecordingExtension::install(Track::EXTENSION_ID);
@@ -243,6 +247,89 @@ TEST_F(AppMonitorTest, GoesOnWithoutAServerOrAGoodFileOrRoomOnTheDisk) {
     EXPECT_TRUE(harness.traced("The request has no address"));
     play("b");
     EXPECT_EQ(levelsIn(read(PENDING)), "ab");
+}
+
+TEST_F(AppMonitorTest, ABackupThatIsNoFileHoldsUpNeitherTheGameNorTheOtherFiles) {
+    monitor.init();
+    const std::array<std::string, 2> backups{"storage/BackupDataPackage.txt", "home/BackupDataPackage.txt"};
+    const std::function<void(const fs::path&)> makers[] = {makeFifo,
+                                                           [](const fs::path& path) { fs::create_directories(path); }};
+    std::string played;
+    for (const auto& make : makers) {
+        for (std::size_t blocked = 0; blocked < backups.size(); ++blocked) {
+            const auto path = harness.dataFolder() / backups.at(blocked);
+            SCOPED_TRACE(path);
+            fs::remove_all(path);
+            make(path);
+            const FifoGuard guard(path);
+            const auto level = std::to_string(played.size() + 1);
+            play(level);
+            played += level;
+            EXPECT_FALSE(guard.wasNeeded()) << "It was opened as a file";
+            EXPECT_THAT(harness.takeTraceLines(),
+                        Contains(fmt::format("Cannot write {}: It is not a file", path.string())));
+            EXPECT_THAT(read(backups.at(1 - blocked)), HasSubstr(R"("category":")" + level + '"'));
+            EXPECT_EQ(levelsIn(read(PENDING)), played);
+            fs::remove_all(path);
+        }
+    }
+}
+
+/// What a file is: its content, or what stands in its place.
+std::string describe(const fs::path& path) {
+    if (fs::is_fifo(path)) {
+        return "a FIFO";
+    }
+    return fs::is_directory(path) ? "a folder holding " + readFile(path / "inside") : readFile(path);
+}
+
+TEST(AppMonitorFilesTest, APendingFileThatIsNotUnderstoodIsSetAsideAndOneThatCannotBeReadIsLeftAlone) {
+    const auto holding = [](std::string content) {
+        return [content](const fs::path& path) { writeFile(path, content); };
+    };
+    const std::tuple<std::string_view, std::function<void(const fs::path&)>, bool> cases[] = {
+        {"cut short", holding(R"([{"category":"a"},{"catego)"), true},
+        {"no list", holding(R"({"category":"a"})"), true},
+        {"a FIFO", makeFifo, true},
+        {"a folder", [](const fs::path& path) { writeFile(path / "inside", "kept"); }, true},
+        {"kept from reading", holding(R"([{"category":"a"}])"), false},
+    };
+    for (const auto& [name, make, readable] : cases) {
+        SCOPED_TRACE(name);
+        Harness harness;
+        const auto pending = harness.dataFolder() / "home/DataPackage.txt";
+        make(pending);
+        const auto before = describe(pending);
+        auto& monitor = AppMonitor::getInstance();
+        {
+            const FifoGuard guard(pending);
+            std::optional<UnreadableFile> unreadable;
+            if (!readable) {
+                unreadable.emplace(pending);
+            }
+            monitor.init();
+            EXPECT_FALSE(guard.wasNeeded()) << "It was opened as a file";
+        }
+        monitor.trackEvent("App", "b", "Start", "", 0);
+        monitor.trackEvent("App", "b", "Success", "", 1);
+
+        const auto aside = pending.string() + ".damaged-1";
+        const auto traced = harness.traceLines().front();
+        if (readable) {
+            EXPECT_EQ(describe(aside), before);
+            const auto now = describe(pending);
+            EXPECT_EQ(now.starts_with('[') ? AppMonitorTest::levelsIn(now) : now, "b");
+            EXPECT_THAT(traced,
+                        StartsWith(fmt::format("AppMonitor set {} aside and begins it anew: ", pending.string())));
+        } else {
+            EXPECT_FALSE(fs::exists(aside));
+            EXPECT_EQ(describe(pending), before);
+            EXPECT_EQ(traced, fmt::format("AppMonitor leaves {0} as it is, and keeps the records of this run in memory "
+                                          "only: Cannot open {0}: Permission denied",
+                                          pending.string()));
+        }
+        EXPECT_THAT(readFile(harness.dataFolder() / "home/BackupDataPackage.txt"), HasSubstr(R"("category":"b")"));
+    }
 }
 
 } // namespace

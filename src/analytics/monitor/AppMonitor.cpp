@@ -24,6 +24,18 @@ File pendingFile() {
     return File::userDirectory().resolvePath("DataPackage.txt");
 }
 
+/// Sets aside a pending file that cannot be understood, and says whether a new one may take its place. The records in
+/// one that cannot be read still wait for an upload, and are not to be written over.
+bool setAsideDamaged(const File& file, const Error& error) {
+    if (!keptFromReading(error) && attempt([&] { file.setAside(); })) {
+        trace(fmt::format("AppMonitor set {} aside and begins it anew: {}", file.nativePath(), error.what()));
+        return true;
+    }
+    trace(fmt::format("AppMonitor leaves {} as it is, and keeps the records of this run in memory only: {}",
+                      file.nativePath(), error.what()));
+    return false;
+}
+
 } // namespace
 
 /// One request, whose first event decides its outcome.
@@ -112,18 +124,33 @@ void AppMonitor::wakeup() {
 
 void AppMonitor::openPendingFile() {
     _dataPackage.clear();
-    if (pendingFile().exists()) {
-        attempt([this] { _dataPackage = parseJson(pendingFile().readText()).elements(); });
-        if (dropOldest()) {
-            savePendingFile();
+    _pendingFileClosed = false;
+    const auto file = pendingFile();
+    if (!file.exists()) {
+        savePendingFile();
+        return;
+    }
+    try {
+        const auto text = file.readText();
+        auto stored = text.empty() ? Value(Array()) : parseJson(text);
+        if (!stored.is<Array>()) {
+            throw Error("It holds no list of records");
         }
-    } else {
+        _dataPackage = stored.elements();
+    } catch (const Error& error) {
+        _pendingFileClosed = !setAsideDamaged(file, error);
+        savePendingFile();
+        return;
+    }
+    if (dropOldest()) {
         savePendingFile();
     }
 }
 
 void AppMonitor::savePendingFile() const {
-    attempt([this] { pendingFile().write(toJson(_dataPackage)); });
+    if (!_pendingFileClosed) {
+        attempt([this] { pendingFile().write(toJson(_dataPackage)); });
+    }
 }
 
 void AppMonitor::keep(const Value& record) {

@@ -67,6 +67,8 @@ private:
     std::optional<Session> _session;
     /// The pending records, oldest first.
     platform::Array _dataPackage;
+    /// A pending file that could not be read is written no more in this run.
+    bool _pendingFileClosed = false;
     /// How many records have left the front of the list in this run.
     std::size_t _deliveredCount = 0;
     /// The upload under way, if any.
