@@ -5,9 +5,12 @@
 #include "analytics/statistics/GameServices.h"
 #include "platform/display/Bitmap.h"
 #include "platform/mvc/Facade.h"
+#include "support/OddFiles.h"
 #include "support/RecordingExtension.h"
 #include "support/Singleton.h"
 #include "support/Throws.h"
+
+#include <fmt/core.h>
 
 namespace zorbel::analytics {
 namespace {
@@ -15,6 +18,7 @@ namespace {
 using namespace platform;
 using namespace test;
 using namespace testing;
+namespace fs = std::filesystem;
 
 constexpr const char* STATISTICS = "documents/pellora/stats.obj";
 constexpr const char* INDEX = "documents/pellora/creations.obj";
@@ -90,17 +94,46 @@ TEST_F(GameDataHelperTest, TimeAsleepDoesNotCount) {
 
 TEST_F(GameDataHelperTest, AFileThatIsNotUnderstoodIsSetAsideForNewStatistics) {
     const auto setAside = [](int number) { return std::string(STATISTICS) + ".damaged-" + std::to_string(number); };
+    const auto holding = [this](std::string content) {
+        return [this, content] {
+            write(STATISTICS, content);
+            return content;
+        };
+    };
+    const auto inPlace = [this](std::string_view what, auto make) {
+        return [this, what, make] {
+            make(harness.dataFolder() / STATISTICS);
+            return std::string(what);
+        };
+    };
+    const auto describe = [this](const std::string& path) {
+        const auto native = harness.dataFolder() / path;
+        return fs::is_fifo(native) ? "a FIFO" : fs::is_directory(native) ? "a folder" : read(path);
+    };
+    // Only this game's entry is not understood in the last two: the device's GUID and the other games are kept.
+    const std::pair<std::function<std::string()>, bool> cases[] = {
+        {holding(""), false},
+        {holding("{"), false},
+        {holding("[]"), false},
+        {holding("null"), false},
+        {holding("{}"), false},
+        {inPlace("a FIFO", makeFifo), false},
+        {inPlace("a folder", [](const fs::path& path) { fs::create_directories(path); }), false},
+        {holding(R"({"UDID":"ID","Other":{"x":1},"Zorbel":3})"), true},
+        {holding(R"({"UDID":"ID","Other":{"x":1},"Zorbel":{"gl":{"1":[]},"ss":[]}})"), true},
+    };
     int number = 0;
-    for (const auto* content : {"", "{", "[]", "null", "{}", R"({"UDID":"ID","Zorbel":3})",
-                                R"({"UDID":"ID","Zorbel":{"gl":{"1":[]},"ss":[]}})"}) {
-        SCOPED_TRACE(content);
-        write(STATISTICS, content);
+    for (const auto& [make, keepsTheRest] : cases) {
+        fs::remove_all(harness.dataFolder() / STATISTICS);
+        const auto before = make();
+        SCOPED_TRACE(before);
         init();
         play(1, 1s, true);
-        EXPECT_EQ(read(setAside(++number)), content);
+        EXPECT_EQ(describe(setAside(++number)), before);
         const auto statistics = readJson(STATISTICS);
         EXPECT_EQ(statistics.get("UDID"), helper.getUDID().value());
-        EXPECT_NE(statistics.get("UDID"), "ID");
+        EXPECT_EQ(statistics.get("UDID") == "ID", keepsTheRest);
+        EXPECT_EQ(statistics.get("Other").get("x") == 1, keepsTheRest);
         EXPECT_EQ(toJson(statistics.get("Zorbel").get("gl")), R"({"1":{"t":1,"s":1,"f":0}})");
     }
     EXPECT_EQ(readyCount, number);
@@ -115,6 +148,35 @@ TEST_F(GameDataHelperTest, AFileThatIsNotUnderstoodIsSetAsideForNewStatistics) {
     helper.refresh();
     play(1, 1s, true);
     EXPECT_THAT(readJson(STATISTICS).get("Zorbel").get("ss").elements(), SizeIs(1));
+}
+
+TEST_F(GameDataHelperTest, FilesThatCannotBeReadAreLeftAsTheyAreAndTheStatisticsStayClosed) {
+    const std::string statistics = R"({"UDID":"ID","Zorbel":{"gl":{},"ss":[]}})";
+    const std::string index = R"({"creations":["pellora/Zorbel/1.jpg"]})";
+    write(STATISTICS, statistics);
+    write(INDEX, index);
+    {
+        const UnreadableFile unreadableStatistics(harness.dataFolder() / STATISTICS);
+        const UnreadableFile unreadableIndex(harness.dataFolder() / INDEX);
+        init();
+        helper.saveCreation(*create<BitmapData>(4, 4, false, 0xFFFFFFFFU));
+    }
+    play(1, 1s, true);
+    helper.updateCreations();
+
+    const auto path = (harness.dataFolder() / STATISTICS).string();
+    EXPECT_THAT(harness.traceLines(),
+                Contains(fmt::format("Error: {0} is left as it is, and no statistics are kept in this run: "
+                                     "Cannot open {0}: Permission denied",
+                                     path)));
+    EXPECT_TRUE(harness.traced("Please init the helper first"));
+    EXPECT_EQ(readyCount, 0);
+    EXPECT_FALSE(helper.getUDID());
+    for (const auto& [file, content] : {std::pair{STATISTICS, statistics}, std::pair{INDEX, index}}) {
+        fs::permissions(harness.dataFolder() / file, fs::perms::owner_read);
+        EXPECT_EQ(read(file), content);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), {}), 2);
 }
 
 TEST_F(GameDataHelperTest, TwoPicturesOfOneSecondBothSurvive) {

@@ -42,16 +42,20 @@ bool isGame(const Value& game) {
     return totals && std::ranges::all_of(*totals, isLevel) && game.get(Helper::SESSIONS_TAG).is<Array>();
 }
 
-/// The statistics that the file holds, or none when it cannot be read or holds something else.
-std::optional<Value> storedStatistics(const File& file, std::string_view gameID) {
+/// The statistics that the file holds, or none when what it holds is not understood. A file that the file system keeps
+/// from the app throws, for it is left as it is.
+std::optional<Value> storedStatistics(const File& file) {
     try {
         auto data = parseJson(file.readText());
-        const auto& game = data.get(gameID);
-        if (data.get(Helper::UDID).is<std::string>() && (game.isNull() || isGame(game))) {
+        if (data.get(Helper::UDID).is<std::string>()) {
             return data;
         }
         trace(fmt::format("{} holds no statistics, and is set aside for new ones", file.nativePath()));
     } catch (const Error& error) {
+        if (keptFromReading(error)) {
+            throw IOError(fmt::format("{} is left as it is, and no statistics are kept in this run: {}",
+                                      file.nativePath(), error.what()));
+        }
         trace(fmt::format("{} is damaged, and is set aside for new statistics: {}", file.nativePath(), error.what()));
     }
     return std::nullopt;
@@ -193,18 +197,26 @@ void GameDataHelper::openStatistics() {
 
 void GameDataHelper::readStatistics() {
     const auto file = statisticsFile();
-    auto stored = file.exists() ? storedStatistics(file, _gameID) : std::nullopt;
-    if (!stored && file.exists()) {
+    auto data = file.exists() ? storedStatistics(file) : std::nullopt;
+    const bool understood = data && (data->get(_gameID).isNull() || isGame(data->get(_gameID)));
+    if (file.exists() && !understood) {
+        if (data) {
+            trace(fmt::format("{} holds statistics of {} that are not understood: it is set aside, and theirs begin "
+                              "anew beside the device's GUID and the other games",
+                              file.nativePath(), _gameID));
+        }
         // A file that would be refused at every start would keep the statistics closed for good.
         file.setAside();
     }
-    auto data = stored ? std::move(*stored) : Value(Dictionary{{std::string(UDID), GUID::create()}});
-    if (data.get(_gameID).isNull()) {
-        data[_gameID] = emptyGame();
-        file.write(toJson(data));
+    if (!data) {
+        data = Value(Dictionary{{std::string(UDID), GUID::create()}});
     }
-    _deviceUID = data.get(UDID).toText();
-    _globalData = std::move(data);
+    if (!isGame(data->get(_gameID))) {
+        (*data)[_gameID] = emptyGame();
+        file.write(toJson(*data));
+    }
+    _deviceUID = data->get(UDID).toText();
+    _globalData = std::move(*data);
 }
 
 void GameDataHelper::recordSession(int levelId, bool success) {

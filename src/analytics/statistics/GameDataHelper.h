@@ -17,8 +17,10 @@ class Creations;
 class GameServices;
 
 /// Keeps them in files in the documents folder, or reports to the device's game services instead; `init` chooses.
-/// A file that cannot be read or written is traced, and never stops the game. A statistics file that cannot be read,
-/// or holds no statistics, is set aside as "stats.obj.damaged-<n>", and new statistics begin with a new device GUID.
+/// A file that cannot be read or written is traced, and never stops the game. A statistics file that is not understood
+/// is set aside as "stats.obj.damaged-<n>": new statistics begin with a new device GUID, or with the old one and the
+/// other games' when only this game's were not understood. One that cannot be read at all is left as it is, and the
+/// statistics stay closed for the run.
 class GameDataHelper final : public virtual foundation::ISleepWakeupDestroy {
 public:
     /// Sent when the statistics, or the achievements, are there.
