@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,9 +40,11 @@ constexpr std::string_view PROBE_FILE = "lock.probe";
 /// The mode bits do not tell: they do not stop root, and a read-only disk does not show in them.
 void expectWritable(const File& dataFolder) {
     const auto probe = dataFolder.resolvePath(PROBE_FILE).nativePath();
-    const int written = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    unlink(probe.c_str()); // a killed run's, or whatever else is in its place
+    const int written = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (written < 0) {
-        refuse(dataFolder, std::generic_category().message(errno));
+        refuse(dataFolder,
+               errno == EEXIST ? fmt::format("{} is not a file", probe) : std::generic_category().message(errno));
     }
     close(written);
     unlink(probe.c_str());
@@ -66,9 +69,16 @@ public:
         }
         // Read only: a lock file that a run as another user left behind still serves. Not handed on to the programs
         // that the app starts, which could outlive it.
-        _lock = open(folder.resolvePath(LOCK_FILE).nativePath().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (_lock < 0) {
+        // Not waiting on a FIFO in its place, either.
+        const auto lock = folder.resolvePath(LOCK_FILE).nativePath();
+        _lock = open(lock.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        struct stat status {};
+        if (_lock < 0 && errno != EISDIR) {
             refuse(folder, std::generic_category().message(errno));
+        }
+        if (_lock < 0 || fstat(_lock, &status) != 0 || !S_ISREG(status.st_mode)) {
+            close(_lock);
+            refuse(folder, fmt::format("{} is not a file", lock));
         }
         if (flock(_lock, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;

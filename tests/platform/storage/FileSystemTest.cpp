@@ -1,6 +1,7 @@
 #include "platform/storage/FileSystem.h"
 
 #include "support/Harness.h"
+#include "support/OddFiles.h"
 
 #include <csignal>
 #include <fmt/core.h>
@@ -59,6 +60,32 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     openDataFolder(shared);
     fs::permissions(shared / "lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_NO_THROW(openDataFolder(shared));
+}
+
+TEST(FileSystemTest, WhatIsInPlaceOfItsOwnFilesHoldsNothingUp) {
+    const Harness harness;
+    const TemporaryFolder scratch;
+    const auto fifoLock = scratch.path() / "fifo-lock";
+    const auto folderLock = scratch.path() / "folder-lock";
+    const auto folderProbe = scratch.path() / "folder-probe";
+    const auto fifoProbe = scratch.path() / "fifo-probe";
+    makeFifo(fifoLock / "lock");
+    fs::create_directories(folderLock / "lock");
+    fs::create_directories(folderProbe / "lock.probe/kept");
+    makeFifo(fifoProbe / "lock.probe");
+    const FifoGuard lockGuard(fifoLock / "lock");
+    const FifoGuard probeGuard(fifoProbe / "lock.probe");
+
+    for (const auto& [folder, file] :
+         {std::pair{fifoLock, "lock"}, {folderLock, "lock"}, {folderProbe, "lock.probe"}}) {
+        EXPECT_THAT([&folder = folder] { openDataFolder(folder); },
+                    refusedBecause(folder, fmt::format("{} is not a file", (folder / file).string())));
+    }
+    EXPECT_TRUE(fs::exists(folderProbe / "lock.probe/kept"));
+    // The probe's name is the app's own: whatever a killed run left there goes.
+    EXPECT_NO_THROW(openDataFolder(fifoProbe));
+    EXPECT_FALSE(lockGuard.wasNeeded());
+    EXPECT_FALSE(probeGuard.wasNeeded());
 }
 
 TEST(FileSystemTest, ASecondCopyOnTheSameDataFolderIsRefusedAndTouchesNothing) {
