@@ -50,8 +50,9 @@ File partOf(const File& file) {
     return File(fmt::format("{}.{}.part", file.nativePath(), uniqueName()));
 }
 
-/// One of another process that still runs may be in use, by a second copy of the app say. One under this process's
-/// own number is from an earlier run, as long as this one has not written yet.
+/// One of another process that still runs is left to that process: one copy of the app holds the data folder at a
+/// time, and nothing is lost by waiting. One under this process's own number is from an earlier run, as long as this
+/// one has not written yet.
 bool isUnfinishedWrite(const fs::directory_entry& entry) {
     static const std::regex pattern(R"(.+\.([0-9]+)-[0-9]+\.part)");
     std::smatch match;
