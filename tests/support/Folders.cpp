@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,16 +30,26 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(_path, ignored);
 }
 
-ReadOnly::ReadOnly(std::filesystem::path folder) : _folder(std::move(folder)) {
-    changeRights(std::filesystem::perm_options::remove);
+WithoutRootRights::WithoutRootRights() {
     syscall(SYS_capget, &_header, _rights.data());
     auto fewer = _rights;
-    fewer[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
-    syscall(SYS_capset, &_header, fewer.data());
+    fewer[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+    if (syscall(SYS_capset, &_header, fewer.data()) != 0) {
+        throw std::runtime_error("Cannot give up the rights to read and write every file");
+    }
+}
+
+WithoutRootRights::~WithoutRootRights() {
+    syscall(SYS_capset, &_header, _rights.data());
+}
+
+ReadOnly::ReadOnly(std::filesystem::path folder) : _folder(std::move(folder)) {
+    changeRights(std::filesystem::perm_options::remove);
+    _asAnotherUser.emplace();
 }
 
 ReadOnly::~ReadOnly() {
-    syscall(SYS_capset, &_header, _rights.data());
+    _asAnotherUser.reset();
     changeRights(std::filesystem::perm_options::add);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <linux/capability.h>
+#include <optional>
 #include <string_view>
 
 namespace zorbel::test {
@@ -26,7 +27,21 @@ private:
     std::filesystem::path _path;
 };
 
-/// Makes a folder read-only, for root too: this thread, and those that it starts, give up overriding permissions.
+/// While it lives, this thread, and those that it starts, give up root's rights to read and write past a file's
+/// permissions, as though another user ran them. Other threads keep theirs.
+class WithoutRootRights {
+public:
+    WithoutRootRights();
+    WithoutRootRights(const WithoutRootRights&) = delete;
+    WithoutRootRights& operator=(const WithoutRootRights&) = delete;
+    ~WithoutRootRights();
+
+private:
+    __user_cap_header_struct _header{.version = _LINUX_CAPABILITY_VERSION_3};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> _rights{};
+};
+
+/// Makes a folder read-only, for root too.
 class ReadOnly {
 public:
     explicit ReadOnly(std::filesystem::path folder);
@@ -38,8 +53,7 @@ private:
     void changeRights(std::filesystem::perm_options change) const;
 
     std::filesystem::path _folder;
-    __user_cap_header_struct _header{.version = _LINUX_CAPABILITY_VERSION_3};
-    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> _rights{};
+    std::optional<WithoutRootRights> _asAnotherUser;
 };
 
 /// Writes a file, making the folders above it.

@@ -51,16 +51,7 @@ void FifoGuard::freeWaiters(const fs::path& path, const std::stop_token& stop) {
 
 UnreadableFile::UnreadableFile(const fs::path& path) {
     fs::permissions(path, fs::perms::none);
-    syscall(SYS_capget, &_header, _rights);
-    auto without = std::to_array(_rights);
-    without[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
-    if (syscall(SYS_capset, &_header, without.data()) != 0) {
-        throw std::runtime_error("Cannot give up the right to read every file");
-    }
-}
-
-UnreadableFile::~UnreadableFile() {
-    syscall(SYS_capset, &_header, _rights);
+    _asAnotherUser.emplace();
 }
 
 } // namespace zorbel::test

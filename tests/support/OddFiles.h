@@ -1,9 +1,10 @@
 // What a test puts in the place of a file: a FIFO, or a file that cannot be read.
 #pragma once
 
+#include "support/Folders.h"
+
 #include <atomic>
 #include <filesystem>
-#include <linux/capability.h>
 #include <thread>
 
 namespace zorbel::test {
@@ -31,13 +32,9 @@ private:
 class UnreadableFile {
 public:
     explicit UnreadableFile(const std::filesystem::path& path);
-    UnreadableFile(const UnreadableFile&) = delete;
-    UnreadableFile& operator=(const UnreadableFile&) = delete;
-    ~UnreadableFile();
 
 private:
-    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct _rights[_LINUX_CAPABILITY_U32S_3]{};
+    std::optional<WithoutRootRights> _asAnotherUser;
 };
 
 } // namespace zorbel::test
