@@ -21,11 +21,11 @@ File absoluteFolder(const std::string& path) {
     return File((std::filesystem::absolute(path) / "").lexically_normal().parent_path());
 }
 
-/// The folders in which files are rewritten, each beside itself.
-constexpr std::array REWRITTEN_FOLDERS{"stores", "storage", "documents", "home"};
+/// The folders that the app writes in, where files are rewritten each beside itself.
+constexpr std::array WRITTEN_FOLDERS{"stores", "storage", "documents", "home", "temp"};
 
 void removeUnfinishedWrites(const File& dataFolder) {
-    for (const auto* folder : REWRITTEN_FOLDERS) {
+    for (const auto* folder : WRITTEN_FOLDERS) {
         dataFolder.resolvePath(folder).removeUnfinishedWrites();
     }
 }
@@ -37,17 +37,33 @@ constexpr std::string_view PROBE_FILE = "lock.probe";
     throw IOError(fmt::format("Cannot use the data folder {}: {}", dataFolder.nativePath(), reason));
 }
 
-/// The mode bits do not tell: they do not stop root, and a read-only disk does not show in them.
-void expectWritable(const File& dataFolder) {
-    const auto probe = dataFolder.resolvePath(PROBE_FILE).nativePath();
+/// Writes a file in the folder, as the mode bits do not tell: they do not stop root, and a read-only disk does not
+/// show in them. Gives the reason when that fails.
+std::optional<std::string> cannotWriteIn(const File& folder) {
+    const auto probe = folder.resolvePath(PROBE_FILE).nativePath();
     unlink(probe.c_str()); // a killed run's, or whatever else is in its place
     const int written = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (written < 0) {
-        refuse(dataFolder,
-               errno == EEXIST ? fmt::format("{} is not a file", probe) : std::generic_category().message(errno));
+        return errno == EEXIST ? fmt::format("{} is not a file", probe) : std::generic_category().message(errno);
     }
     close(written);
     unlink(probe.c_str());
+    return std::nullopt;
+}
+
+/// The data folder, and those of its folders that are already there: one that cannot be written would lose whatever
+/// the app keeps in it, run after run, without a word.
+void expectWritable(const File& dataFolder) {
+    if (const auto reason = cannotWriteIn(dataFolder)) {
+        refuse(dataFolder, *reason);
+    }
+    for (const auto* name : WRITTEN_FOLDERS) {
+        if (const auto folder = dataFolder.resolvePath(name); folder.exists()) {
+            if (const auto reason = cannotWriteIn(folder)) {
+                refuse(dataFolder, fmt::format("{}: {}", folder.nativePath(), *reason));
+            }
+        }
+    }
 }
 
 struct WriteHandle : Object {

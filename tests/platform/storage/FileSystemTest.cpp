@@ -30,10 +30,15 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     writeFile(file, "kept");
     const auto fresh = scratch.path() / "fresh";
     const auto used = scratch.path() / "used";
+    const auto fileAsStores = scratch.path() / "file-as-stores";
+    const auto homeReadOnly = scratch.path() / "home-read-only";
     fs::create_directories(fresh);
     openDataFolder(used);
+    writeFile(fileAsStores / "stores", "kept");
+    fs::create_directories(homeReadOnly / "home");
     const ReadOnly freshIsReadOnly(fresh);
     const ReadOnly usedIsReadOnly(used);
+    const ReadOnly homeIsReadOnly(homeReadOnly / "home");
     // The lock file that an earlier run left can still be written, but no other file can be made beside it.
     fs::permissions(used / "lock", fs::perms::owner_write, fs::perm_options::add);
 
@@ -48,11 +53,14 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
         {deep, "File name too long"},
         {fresh, "Permission denied"},
         {used, "Permission denied"},
+        {fileAsStores, (fileAsStores / "stores: Not a directory").string()},
+        {homeReadOnly, (homeReadOnly / "home: Permission denied").string()},
     };
     for (const auto& [folder, reason] : cases) {
         EXPECT_THAT([&folder = folder] { openDataFolder(folder); }, refusedBecause(folder, reason));
     }
     EXPECT_EQ(readFile(file), "kept");
+    EXPECT_EQ(readFile(fileAsStores / "stores"), "kept");
     EXPECT_TRUE(fs::is_empty(fresh));
 
     // A lock file that a run as another user left behind, which this user can only read, stands in nobody's way.
