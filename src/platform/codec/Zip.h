@@ -1,6 +1,7 @@
 // Reading ZIP archives, one entry at a time.
 #pragma once
 
+#include "platform/core/Limits.h"
 #include "platform/net/URLLoader.h"
 #include "platform/storage/File.h"
 
@@ -13,7 +14,7 @@ namespace zorbel::platform {
 class ZipArchive {
 public:
     /// A larger entry is refused, whatever size it claims to have.
-    static constexpr std::size_t MAX_ENTRY_SIZE = std::size_t{64} << 20U;
+    static constexpr std::size_t MAX_ENTRY_SIZE = limits::PACK_ENTRY;
 
     explicit ZipArchive(const File& file);
     explicit ZipArchive(Bytes bytes);

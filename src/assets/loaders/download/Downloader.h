@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/interfaces/Lifecycle.h"
+#include "platform/core/Limits.h"
 #include "platform/net/URLLoader.h"
 #include "platform/storage/File.h"
 
@@ -28,8 +29,7 @@ private:
 class Downloader final : public platform::EventDispatcher, public virtual foundation::IDestroy {
 public:
     static constexpr std::string_view DATA = "data";
-    /// Many times the largest pack that the build makes (under 4 MB), and still no burden on a disk.
-    static constexpr std::size_t SIZE_LIMIT = std::size_t{64} << 20U;
+    static constexpr std::size_t SIZE_LIMIT = platform::limits::PACK_DOWNLOAD;
 
     /// A reply that announces more than `sizeLimit` bytes, or sends more, fails before more than that is in the file.
     explicit Downloader(std::size_t sizeLimit = SIZE_LIMIT) : _sizeLimit(static_cast<double>(sizeLimit)) {}

@@ -3,6 +3,7 @@
 
 #include "assets/loaders/Asset.h"
 #include "assets/loaders/download/ExtensionPacks.h"
+#include "platform/core/Limits.h"
 #include "platform/storage/File.h"
 
 #include <set>
@@ -45,8 +46,8 @@ class ZipDownloadAsset final : public Asset {
 public:
     static constexpr std::size_t SIMULTANEOUS_FILE_STREAMS_NO = 10;
     static constexpr int WRITE_ATTEMPTS = 3;
-    /// The most that an archive may unpack to, all its entries together. The largest pack holds some 4 MiB.
-    static constexpr std::uint64_t MAX_UNPACKED_SIZE = std::uint64_t{256} << 20U;
+    /// The most that an archive may unpack to, all its entries together.
+    static constexpr std::uint64_t MAX_UNPACKED_SIZE = platform::limits::PACK_UNPACKED;
     /// The text of the "ioError" for an archive that is damaged, too large, or that would write where it must not.
     static constexpr std::string_view ZIP_ERROR = "ZIP_ERROR";
 

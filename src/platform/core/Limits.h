@@ -1,0 +1,52 @@
+// The most that the app reads whole, lays out or keeps of each kind of thing, side by side. Every limit lies far above
+// the largest real content, which each line gives, so that only hostile or broken input ever meets one.
+#pragma once
+
+#include <cstddef>
+
+namespace zorbel::platform::limits {
+
+constexpr std::size_t KiB = std::size_t{1} << 10U;
+constexpr std::size_t MiB = std::size_t{1} << 20U;
+
+// Files of the app's own, read whole. What is over its limit is not understood: it is set aside, or refused.
+
+/// A store: progress, the language, the loading screen's character. A few kB.
+constexpr std::size_t STORE_FILE = 1 * MiB;
+/// The usage records that wait for an upload: about 700 kB at their most, 2000 records.
+constexpr std::size_t RECORDS_FILE = 16 * MiB;
+/// Play statistics and the creations' index: a few kB, growing by a line a visit.
+constexpr std::size_t STATISTICS_FILE = 16 * MiB;
+/// The operator's settings: under 1 kB.
+constexpr std::size_t SETTINGS_FILE = 1 * MiB;
+
+// Replies of servers, read whole.
+
+/// An answer of a few bytes or lines: the permission to play, a push registration, an upload's acknowledgement.
+constexpr std::size_t SHORT_REPLY = 64 * KiB;
+/// A reply that carries data: promotional messages, a remote call's result, a record's answer.
+constexpr std::size_t DATA_REPLY = 4 * MiB;
+
+// A pack's files, and the installed data, read whole when loaded.
+
+/// A sound: 190 kB at most.
+constexpr std::size_t SOUND_FILE = 16 * MiB;
+/// A picture: 93 kB at most.
+constexpr std::size_t PICTURE_FILE = 16 * MiB;
+/// A text, XML or JSON: 31 kB at most. Parsed, it takes some 70 bytes a byte, so this bounds its tree too.
+constexpr std::size_t TEXT_FILE = 1 * MiB;
+/// A movie: 115 kB at most.
+constexpr std::size_t MOVIE_FILE = 16 * MiB;
+/// A video.
+constexpr std::size_t VIDEO_FILE = 256 * MiB;
+
+// Language packs, as they are downloaded and installed.
+
+/// A pack's download: 3.8 MB at most.
+constexpr std::size_t PACK_DOWNLOAD = 64 * MiB;
+/// One entry of a pack, unpacked.
+constexpr std::size_t PACK_ENTRY = 64 * MiB;
+/// All a pack's entries together, unpacked: some 4 MiB at most.
+constexpr std::size_t PACK_UNPACKED = 256 * MiB;
+
+} // namespace zorbel::platform::limits
