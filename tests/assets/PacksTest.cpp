@@ -2,12 +2,14 @@
 #include "assets/loaders/download/ZipDownloadAsset.h"
 #include "foundation/consts/GameEngineConsts.h"
 #include "foundation/settings/Settings.h"
+#include "platform/codec/Zip.h"
 #include "platform/device/Device.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/LocalStore.h"
 #include "support/HttpServer.h"
 #include "support/Samples.h"
 
+#include <fmt/core.h>
 #include <random>
 
 namespace zorbel::test {
@@ -16,6 +18,7 @@ namespace {
 using namespace assets;
 using namespace platform;
 using namespace foundation::GameEngineConsts;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -41,6 +44,63 @@ std::string understated(std::string archive, char claimed = 1) {
                 archive.replace(at + size, 4, std::string{claimed, 0, 0, 0});
             }
         }
+    }
+    return archive;
+}
+
+/// `count` folder entries "a/" that share one local header, as a hostile archive packs them: 48 bytes each. In the
+/// 64-bit form only the 64-bit end record gives the count, and the old one claims a single entry. `records` end
+/// records follow each other, each claiming them all.
+std::string foldersOnOneHeader(std::uint32_t count, bool zip64 = false, int records = 1) {
+    std::string archive;
+    const auto put = [&](std::uint64_t value, int size) {
+        for (int byte = 0; byte < size; ++byte, value >>= 8U) {
+            archive += static_cast<char>(value & 0xFFU);
+        }
+    };
+    const std::string name = "a/";
+    put(0x04034b50, 4);
+    put(20, 2);
+    put(0, 20);
+    put(name.size(), 2);
+    put(0, 2);
+    archive += name;
+    const auto directory = archive.size();
+    for (std::uint32_t entry = 0; entry < count; ++entry) {
+        put(0x02014b50, 4);
+        put(20, 2);
+        put(20, 2);
+        put(0, 20);
+        put(name.size(), 2);
+        put(0, 16);
+        archive += name;
+    }
+    const auto directorySize = archive.size() - directory;
+    if (zip64) {
+        const auto record = archive.size();
+        put(0x06064b50, 4);
+        put(44, 8);
+        put(45, 2);
+        put(45, 2);
+        put(0, 8);
+        put(count, 8);
+        put(count, 8);
+        put(directorySize, 8);
+        put(directory, 8);
+        put(0x07064b50, 4);
+        put(0, 4);
+        put(record, 8);
+        put(1, 4);
+    }
+    constexpr int END_RECORD_SIZE = 22;
+    for (int record = records; record-- > 0;) {
+        put(0x06054b50, 4);
+        put(0, 4);
+        put(zip64 ? 1 : count, 2);
+        put(zip64 ? 1 : count, 2);
+        put(zip64 ? 0xFFFFFFFF : directorySize, 4);
+        put(zip64 ? 0xFFFFFFFF : directory, 4);
+        put(record * END_RECORD_SIZE, 2);
     }
     return archive;
 }
@@ -183,6 +243,24 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
     serve({good});
     expectInstalls();
     EXPECT_TRUE(manager->getPackage(GLOBAL_PACKAGE_NAME)->isComplete());
+}
+
+TEST_F(Packs, OneWithTooManyEntriesIsRefusedBeforeAnyIsRead) {
+    constexpr auto MOST = static_cast<std::uint32_t>(ZipArchive::MAX_ENTRIES);
+    std::vector files{GREETING};
+    for (std::uint32_t index = 0; index < MOST; ++index) {
+        files.emplace_back(RO + std::to_string(index), "x");
+    }
+    for (const auto& archive : {zipOf(files), foldersOnOneHeader(MOST + 1), foldersOnOneHeader(MOST + 1, true),
+                                foldersOnOneHeader(MOST / 2 + 1, false, 2)}) {
+        SCOPED_TRACE(server.requests().size());
+        serve({archive});
+        expectFails("ZIP_ERROR");
+        EXPECT_THAT(harness.takeTraceLines(), Contains(HasSubstr(fmt::format("has more than {} entries", MOST))));
+        EXPECT_THAT(written(), IsEmpty());
+    }
+    serve({foldersOnOneHeader(MOST)});
+    expectInstalls();
 }
 
 TEST_F(Packs, AFailedOneTakesBackOnlyTheFilesItAdded) {

@@ -10,17 +10,78 @@ namespace {
 
 constexpr std::size_t CHUNK = std::size_t{64} << 10U;
 
+// The records at the end of an archive that give the number of its entries.
+constexpr std::string_view END_RECORD = "PK\5\6";
+constexpr std::size_t END_RECORD_SIZE = 22;
+constexpr std::string_view LOCATOR64 = "PK\6\7";
+constexpr std::size_t LOCATOR64_SIZE = 20;
+constexpr std::string_view END_RECORD64 = "PK\6\6";
+constexpr std::size_t END_RECORD64_SIZE = 56;
+/// The end record lies within this much of the end, as its comment is shorter than 64 KiB.
+constexpr std::size_t TAIL = limits::KiB * 64 + END_RECORD_SIZE + LOCATOR64_SIZE;
+
+std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t index = size; index-- > 0;) {
+        value = (value << 8U) | static_cast<std::uint8_t>(bytes[at + index]);
+    }
+    return value;
+}
+
+/// At most `length` bytes from `offset`; fewer where the source ends or cannot be read.
+std::string readAt(zip_source_t* source, std::uint64_t offset, std::size_t length) {
+    std::string bytes(length, '\0');
+    const auto got = offset <= INT64_MAX && zip_source_seek(source, static_cast<zip_int64_t>(offset), SEEK_SET) == 0
+                         ? zip_source_read(source, bytes.data(), length)
+                         : -1;
+    bytes.resize(static_cast<std::size_t>(std::max<zip_int64_t>(got, 0)));
+    return bytes;
+}
+
+/// The library keeps a few hundred bytes for each entry of an archive that it opens, and it reads the directory of
+/// every end record that it finds near the end, keeping the best. So the entries that all those records claim, in the
+/// old form or the 64-bit one, are counted together before it opens the archive.
+void checkEntryCount(zip_source_t* source) {
+    if (zip_source_open(source) != 0) {
+        return; // The library's own open says why.
+    }
+    const std::unique_ptr<zip_source_t, decltype(&zip_source_close)> closer(source, zip_source_close);
+    const auto size = zip_source_seek(source, 0, SEEK_END) == 0 ? zip_source_tell(source) : -1;
+    if (size < 0) {
+        return;
+    }
+    const auto start = static_cast<std::uint64_t>(size) - std::min<std::uint64_t>(size, TAIL);
+    const auto tail = readAt(source, start, static_cast<std::size_t>(size - start));
+    std::uint64_t claimed = 0;
+    for (auto at = tail.find(END_RECORD); at != std::string::npos && at + END_RECORD_SIZE <= tail.size();
+         at = tail.find(END_RECORD, at + 1)) {
+        auto entries = std::max(littleEndian(tail, at + 8, 2), littleEndian(tail, at + 10, 2));
+        if (at >= LOCATOR64_SIZE && tail.compare(at - LOCATOR64_SIZE, LOCATOR64.size(), LOCATOR64) == 0) {
+            const auto record = readAt(source, littleEndian(tail, at - LOCATOR64_SIZE + 8, 8), END_RECORD64_SIZE);
+            if (record.size() == END_RECORD64_SIZE && record.starts_with(END_RECORD64)) {
+                entries = std::max({entries, littleEndian(record, 24, 8), littleEndian(record, 32, 8)});
+            }
+        }
+        if ((claimed += std::min<std::uint64_t>(entries, ZipArchive::MAX_ENTRIES + 1)) > ZipArchive::MAX_ENTRIES) {
+            throw Error(fmt::format("The archive has more than {} entries", ZipArchive::MAX_ENTRIES));
+        }
+    }
+}
+
 Ref<zip> openArchive(const std::function<zip_source_t*(zip_error_t*)>& makeSource) {
     zip_error_t error;
     zip_error_init(&error);
-    auto* const source = makeSource(&error);
-    auto* const archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    std::unique_ptr<zip_source_t, decltype(&zip_source_free)> source(makeSource(&error), zip_source_free);
+    if (source) {
+        checkEntryCount(source.get());
+    }
+    auto* const archive = source ? zip_open_from_source(source.get(), ZIP_RDONLY, &error) : nullptr;
     const std::string reason = zip_error_strerror(&error);
     zip_error_fini(&error);
     if (!archive) {
-        zip_source_free(source);
         throw Error("The archive cannot be read: " + reason);
     }
+    std::ignore = source.release();
     return {archive, zip_discard};
 }
 

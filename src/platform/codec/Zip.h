@@ -15,6 +15,8 @@ class ZipArchive {
 public:
     /// A larger entry is refused, whatever size it claims to have.
     static constexpr std::size_t MAX_ENTRY_SIZE = limits::PACK_ENTRY;
+    /// An archive with more entries, folders too, is refused before any of them is read.
+    static constexpr std::size_t MAX_ENTRIES = limits::PACK_ENTRIES;
 
     explicit ZipArchive(const File& file);
     explicit ZipArchive(Bytes bytes);
