@@ -307,6 +307,28 @@ TEST_F(Packs, OneThatUnpacksToTooMuchLeavesNothing) {
     }
 }
 
+TEST_F(Packs, EachOfItsFilesTakesAtLeastABlockOfTheDisk) {
+    // The bytes fall short of the limit by less than a block for each small file. The small files come first, so that
+    // the large ones are read only after those have been written.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int index = 0; index < 100; ++index) {
+        entries.emplace_back(RO + "small/" + std::to_string(index), "x");
+    }
+    const std::string zeros(ZipArchive::MAX_ENTRY_SIZE - 64 * limits::KiB, '\0');
+    for (int index = 0; index < 4; ++index) {
+        entries.emplace_back(RO + std::to_string(index), zeros);
+    }
+    const auto honest = zipOf(entries);
+    entries.clear();
+    for (const auto& [archive, reason] : {std::pair(honest, "claims to unpack to more than 256 MiB"),
+                                          {understated(honest), "archive unpacks to more than 256 MiB"}}) {
+        serve({archive});
+        expectFails("ZIP_ERROR");
+        EXPECT_THAT(harness.takeTraceLines(), Contains(HasSubstr(reason)));
+        EXPECT_THAT(written(), IsEmpty());
+    }
+}
+
 TEST_F(Packs, ACancelledOneLeavesNothingAndASecondTryWorks) {
     const auto archive = zipOf({{RO + "big", noise(100'000)}, GREETING});
     serve({archive, 200, Delivery::StalledHalfway});

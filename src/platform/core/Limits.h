@@ -51,5 +51,8 @@ constexpr std::size_t PACK_UNPACKED = 256 * MiB;
 /// A pack's entries, files and folders together: 238 at most. Some 17 times that, as with the download, and even as
 /// tiny files they install in seconds and take 16 MiB of the disk.
 constexpr std::size_t PACK_ENTRIES = 4096;
+/// What each file of a pack counts as at least against `PACK_UNPACKED`: the disk's usual block, which a file takes
+/// however small it is. Fixed rather than asked of the disk, so that the same pack is taken or refused everywhere.
+constexpr std::size_t DISK_BLOCK = 4 * KiB;
 
 } // namespace zorbel::platform::limits

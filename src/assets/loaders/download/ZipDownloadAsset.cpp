@@ -18,7 +18,14 @@ auto logger() {
 }
 
 Error tooLarge(std::string_view what) {
-    return Error(fmt::format("The archive {} more than {} MiB", what, ZipDownloadAsset::MAX_UNPACKED_SIZE >> 20U));
+    return Error(fmt::format("The archive {} more than {} MiB, each file counted as at least {} KiB", what,
+                             ZipDownloadAsset::MAX_UNPACKED_SIZE >> 20U, limits::DISK_BLOCK >> 10U));
+}
+
+/// What an entry takes of the disk, as far as the limit is concerned: a file takes a block however few its bytes, and
+/// an entry without bytes writes nothing.
+std::uint64_t onDisk(std::uint64_t size) {
+    return size == 0 ? 0 : std::clamp<std::uint64_t>(size, limits::DISK_BLOCK, ZipDownloadAsset::MAX_UNPACKED_SIZE + 1);
 }
 
 /// Where the archive may write: its pack's language folder, or all of storage when it is no language pack.
@@ -101,7 +108,7 @@ void ZipDownloadAsset::onLoaded() {
         for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
             const auto entrySize = _archive->entrySize(index);
             destinationOf(_pack, _archive->entryName(index), entrySize > 0);
-            if ((size += std::min(entrySize, MAX_UNPACKED_SIZE + 1)) > MAX_UNPACKED_SIZE) {
+            if ((size += onDisk(entrySize)) > MAX_UNPACKED_SIZE) {
                 throw tooLarge("claims to unpack to");
             }
         }
@@ -149,7 +156,7 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
         return;
     }
     // The directory's sizes were checked, but only the bytes themselves tell the truth.
-    if (attempt == 1 && (_unpackedSize += bytes.size()) > MAX_UNPACKED_SIZE) {
+    if (attempt == 1 && (_unpackedSize += onDisk(bytes.size())) > MAX_UNPACKED_SIZE) {
         throw tooLarge("unpacks to");
     }
     // A size of nothing in the directory may hide bytes, so the name is checked again for what was read.

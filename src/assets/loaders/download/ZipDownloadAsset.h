@@ -46,7 +46,7 @@ class ZipDownloadAsset final : public Asset {
 public:
     static constexpr std::size_t SIMULTANEOUS_FILE_STREAMS_NO = 10;
     static constexpr int WRITE_ATTEMPTS = 3;
-    /// The most that an archive may unpack to, all its entries together.
+    /// The most that an archive may unpack to, all its entries together, each file counted as at least a disk block.
     static constexpr std::uint64_t MAX_UNPACKED_SIZE = platform::limits::PACK_UNPACKED;
     /// The text of the "ioError" for an archive that is damaged, too large, or that would write where it must not.
     static constexpr std::string_view ZIP_ERROR = "ZIP_ERROR";
