@@ -48,8 +48,8 @@ constexpr std::size_t PACK_DOWNLOAD = 64 * MiB;
 constexpr std::size_t PACK_ENTRY = 64 * MiB;
 /// All a pack's entries together, unpacked: some 4 MiB at most.
 constexpr std::size_t PACK_UNPACKED = 256 * MiB;
-/// A pack's entries, files and folders together: 238 at most. Some 17 times that, as with the download, and even as
-/// tiny files they install in seconds and take 16 MiB of the disk.
+/// A pack's entries, files and folders together: 238 at most. Some 17 times that, as with the download: even as tiny
+/// files, that many install in some 15 s and take 16 MiB of the disk.
 constexpr std::size_t PACK_ENTRIES = 4096;
 /// What each file of a pack counts as at least against `PACK_UNPACKED`: the disk's usual block, which a file takes
 /// however small it is. Fixed rather than asked of the disk, so that the same pack is taken or refused everywhere.
