@@ -53,54 +53,46 @@ std::string understated(std::string archive, char claimed = 1) {
 /// records follow each other, each claiming them all.
 std::string foldersOnOneHeader(std::uint32_t count, bool zip64 = false, int records = 1) {
     std::string archive;
-    const auto put = [&](std::uint64_t value, int size) {
-        for (int byte = 0; byte < size; ++byte, value >>= 8U) {
-            archive += static_cast<char>(value & 0xFFU);
+    // Each field as its value and its size in bytes, least significant byte first.
+    const auto put = [&](std::initializer_list<std::pair<std::uint64_t, int>> fields) {
+        for (auto [value, size] : fields) {
+            for (; size-- > 0; value >>= 8U) {
+                archive += static_cast<char>(value & 0xFFU);
+            }
         }
     };
     const std::string name = "a/";
-    put(0x04034b50, 4);
-    put(20, 2);
-    put(0, 20);
-    put(name.size(), 2);
-    put(0, 2);
+    put({{0x04034b50, 4}, {20, 2}, {0, 20}, {name.size(), 2}, {0, 2}});
     archive += name;
     const auto directory = archive.size();
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        put(0x02014b50, 4);
-        put(20, 2);
-        put(20, 2);
-        put(0, 20);
-        put(name.size(), 2);
-        put(0, 16);
+        put({{0x02014b50, 4}, {20, 2}, {20, 2}, {0, 20}, {name.size(), 2}, {0, 16}});
         archive += name;
     }
     const auto directorySize = archive.size() - directory;
     if (zip64) {
         const auto record = archive.size();
-        put(0x06064b50, 4);
-        put(44, 8);
-        put(45, 2);
-        put(45, 2);
-        put(0, 8);
-        put(count, 8);
-        put(count, 8);
-        put(directorySize, 8);
-        put(directory, 8);
-        put(0x07064b50, 4);
-        put(0, 4);
-        put(record, 8);
-        put(1, 4);
+        put({{0x06064b50, 4},
+             {44, 8},
+             {45, 2},
+             {45, 2},
+             {0, 8},
+             {count, 8},
+             {count, 8},
+             {directorySize, 8},
+             {directory, 8}});
+        put({{0x07064b50, 4}, {0, 4}, {record, 8}, {1, 4}});
     }
     constexpr int END_RECORD_SIZE = 22;
+    const std::uint64_t claimed = zip64 ? 1 : count;
     for (int record = records; record-- > 0;) {
-        put(0x06054b50, 4);
-        put(0, 4);
-        put(zip64 ? 1 : count, 2);
-        put(zip64 ? 1 : count, 2);
-        put(zip64 ? 0xFFFFFFFF : directorySize, 4);
-        put(zip64 ? 0xFFFFFFFF : directory, 4);
-        put(record * END_RECORD_SIZE, 2);
+        put({{0x06054b50, 4},
+             {0, 4},
+             {claimed, 2},
+             {claimed, 2},
+             {zip64 ? 0xFFFFFFFF : directorySize, 4},
+             {zip64 ? 0xFFFFFFFF : directory, 4},
+             {record * END_RECORD_SIZE, 2}});
     }
     return archive;
 }
@@ -158,6 +150,17 @@ protected:
         EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
         EXPECT_THAT(std::exchange(failures, {}), testing::Each(HasSubstr(reason)));
         EXPECT_FALSE(manager->getExtensionsDownloaded("ro_core"));
+    }
+
+    /// Both as it is and with its directory's sizes understated, before anything is written and as it is unpacked.
+    void expectTooLarge(const std::string& honest) {
+        for (const auto& [archive, reason] : {std::pair(honest, "claims to unpack to more than 256 MiB"),
+                                              {understated(honest), "archive unpacks to more than 256 MiB"}}) {
+            serve({archive});
+            expectFails("ZIP_ERROR");
+            EXPECT_THAT(harness.takeTraceLines(), Contains(HasSubstr(reason)));
+            EXPECT_THAT(written(), IsEmpty());
+        }
     }
 
     void expectGreetingLoads() {
@@ -298,13 +301,7 @@ TEST_F(Packs, OneThatUnpacksToTooMuchLeavesNothing) {
     }
     const auto honest = zipOf(entries);
     entries.clear();
-    for (const auto& [archive, reason] : {std::pair(honest, "claims to unpack to more than 256 MiB"),
-                                          {understated(honest), "archive unpacks to more than 256 MiB"}}) {
-        serve({archive});
-        expectFails("ZIP_ERROR");
-        EXPECT_TRUE(harness.traced(reason)) << reason;
-        EXPECT_THAT(written(), IsEmpty());
-    }
+    expectTooLarge(honest);
 }
 
 TEST_F(Packs, EachOfItsFilesTakesAtLeastABlockOfTheDisk) {
@@ -320,13 +317,7 @@ TEST_F(Packs, EachOfItsFilesTakesAtLeastABlockOfTheDisk) {
     }
     const auto honest = zipOf(entries);
     entries.clear();
-    for (const auto& [archive, reason] : {std::pair(honest, "claims to unpack to more than 256 MiB"),
-                                          {understated(honest), "archive unpacks to more than 256 MiB"}}) {
-        serve({archive});
-        expectFails("ZIP_ERROR");
-        EXPECT_THAT(harness.takeTraceLines(), Contains(HasSubstr(reason)));
-        EXPECT_THAT(written(), IsEmpty());
-    }
+    expectTooLarge(honest);
 }
 
 TEST_F(Packs, ACancelledOneLeavesNothingAndASecondTryWorks) {
