@@ -30,7 +30,7 @@ void removeUnfinishedWrites(const File& dataFolder) {
     }
 }
 
-/// Made and removed at every start, by the holder of the lock.
+/// Made and removed at every start, by the holder of the data folder.
 constexpr std::string_view PROBE_FILE = "lock.probe";
 
 [[noreturn]] void refuse(const File& dataFolder, std::string_view reason) {
@@ -73,8 +73,9 @@ struct WriteHandle : Object {
 
 } // namespace
 
-/// The data folder, held by this process alone. The lock is the system's: it goes with the process however that
-/// ends, so a run that was killed leaves nothing that blocks the next one.
+/// The data folder, held by this process alone. The lock is the system's, and on the folder itself: no name inside it
+/// can be removed or replaced to undo it, and it goes with the process however that ends, so a run that was killed
+/// leaves nothing that blocks the next one. The `lock` file that earlier versions held is left alone.
 class FileSystem::Claim {
 public:
     explicit Claim(const File& folder) {
@@ -83,22 +84,14 @@ public:
         if (error) {
             refuse(folder, error.message());
         }
-        // Read only: a lock file that a run as another user left behind still serves. Not handed on to the programs
-        // that the app starts, which could outlive it.
-        // Not waiting on a FIFO in its place, either.
-        const auto lock = folder.resolvePath(LOCK_FILE).nativePath();
-        _lock = open(lock.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-        struct stat status {};
-        if (_lock < 0 && errno != EISDIR) {
+        // Not handed on to the programs that the app starts, which could outlive it.
+        _folder = open(folder.nativePath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_folder < 0) {
             refuse(folder, std::generic_category().message(errno));
         }
-        if (_lock < 0 || fstat(_lock, &status) != 0 || !S_ISREG(status.st_mode)) {
-            close(_lock);
-            refuse(folder, fmt::format("{} is not a file", lock));
-        }
-        if (flock(_lock, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(_folder, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
-            close(_lock);
+            close(_folder);
             refuse(folder, reason == EWOULDBLOCK ? "Another copy of the app is using it"
                                                  : std::generic_category().message(reason));
         }
@@ -106,10 +99,10 @@ public:
 
     Claim(const Claim&) = delete;
     Claim& operator=(const Claim&) = delete;
-    ~Claim() { close(_lock); }
+    ~Claim() { close(_folder); }
 
 private:
-    int _lock = -1;
+    int _folder = -1;
 };
 
 /// One thread that does the writes in their order.

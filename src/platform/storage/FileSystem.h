@@ -10,9 +10,6 @@ namespace zorbel::platform {
 /// It holds the data folder for as long as it lives, so that a second copy of the app cannot undo this one's writes.
 class FileSystem final : public LoopClient {
 public:
-    /// In the data folder, held while it is in use.
-    static constexpr std::string_view LOCK_FILE = "lock";
-
     struct Options {
         /// The installed data.
         std::string appFolder;

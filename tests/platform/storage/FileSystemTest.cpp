@@ -19,6 +19,9 @@ Ref<FileSystem> openDataFolder(const fs::path& folder) {
     return create<FileSystem>(FileSystem::Options{.appFolder = folder, .dataFolder = folder});
 }
 
+/// An account that owns no file here.
+constexpr uid_t NOBODY = 65534;
+
 auto refusedBecause(const fs::path& folder, const std::string& reason) {
     return ThrowsMessage<IOError>(StrEq(fmt::format("Cannot use the data folder {}: {}", folder.string(), reason)));
 }
@@ -33,13 +36,13 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     const auto fileAsStores = scratch.path() / "file-as-stores";
     const auto homeReadOnly = scratch.path() / "home-read-only";
     fs::create_directories(fresh);
-    openDataFolder(used);
+    writeFile(used / "lock", "");
     writeFile(fileAsStores / "stores", "kept");
     fs::create_directories(homeReadOnly / "home");
     const ReadOnly freshIsReadOnly(fresh);
     const ReadOnly usedIsReadOnly(used);
     const ReadOnly homeIsReadOnly(homeReadOnly / "home");
-    // The lock file that an earlier run left can still be written, but no other file can be made beside it.
+    // The lock file that an earlier version left can still be written, but no other file can be made beside it.
     fs::permissions(used / "lock", fs::perms::owner_write, fs::perm_options::add);
 
     std::string deep = scratch.path();
@@ -62,38 +65,69 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     EXPECT_EQ(readFile(file), "kept");
     EXPECT_EQ(readFile(fileAsStores / "stores"), "kept");
     EXPECT_TRUE(fs::is_empty(fresh));
-
-    // A lock file that a run as another user left behind, which this user can only read, stands in nobody's way.
-    const auto shared = scratch.path() / "shared";
-    openDataFolder(shared);
-    fs::permissions(shared / "lock", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_NO_THROW(openDataFolder(shared));
 }
 
 TEST(FileSystemTest, WhatIsInPlaceOfItsOwnFilesHoldsNothingUp) {
     const Harness harness;
     const TemporaryFolder scratch;
-    const auto fifoLock = scratch.path() / "fifo-lock";
-    const auto folderLock = scratch.path() / "folder-lock";
     const auto folderProbe = scratch.path() / "folder-probe";
     const auto fifoProbe = scratch.path() / "fifo-probe";
-    makeFifo(fifoLock / "lock");
-    fs::create_directories(folderLock / "lock");
     fs::create_directories(folderProbe / "lock.probe/kept");
     makeFifo(fifoProbe / "lock.probe");
-    const FifoGuard lockGuard(fifoLock / "lock");
     const FifoGuard probeGuard(fifoProbe / "lock.probe");
 
-    for (const auto& [folder, file] :
-         {std::pair{fifoLock, "lock"}, {folderLock, "lock"}, {folderProbe, "lock.probe"}}) {
-        EXPECT_THAT([&folder = folder] { openDataFolder(folder); },
-                    refusedBecause(folder, fmt::format("{} is not a file", (folder / file).string())));
-    }
+    EXPECT_THAT([&] { openDataFolder(folderProbe); },
+                refusedBecause(folderProbe, fmt::format("{} is not a file", (folderProbe / "lock.probe").string())));
     EXPECT_TRUE(fs::exists(folderProbe / "lock.probe/kept"));
     // The probe's name is the app's own: whatever a killed run left there goes.
     EXPECT_NO_THROW(openDataFolder(fifoProbe));
-    EXPECT_FALSE(lockGuard.wasNeeded());
     EXPECT_FALSE(probeGuard.wasNeeded());
+}
+
+TEST(FileSystemTest, NothingDoneToTheLockFileOfEarlierVersionsUndoesTheHoldOrStandsInTheWay) {
+    const Harness harness;
+    const TemporaryFolder scratch;
+    const auto folder = scratch.path() / "zorbel";
+    const auto lock = folder / "lock";
+    const auto elsewhere = scratch.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const auto replaceLock = [&](const std::function<void()>& make) {
+        fs::remove(lock);
+        make();
+    };
+    const std::pair<std::string_view, std::function<void()>> changes[] = {
+        {"removed", [&] { fs::remove(lock); }},
+        {"renamed", [&] { fs::rename(lock, folder / "lock.old"); }},
+        {"replaced by another file",
+         [&] {
+             writeFile(folder / "lock.new", "");
+             fs::rename(folder / "lock.new", lock);
+         }},
+        {"replaced by another user's, which this one cannot open",
+         [&] {
+             replaceLock([&] { writeFile(lock, ""); });
+             fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
+             ASSERT_EQ(chown(lock.c_str(), NOBODY, NOBODY), 0);
+         }},
+        {"left by a run as another user, which this one can only read",
+         [&] { fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); }},
+        {"a symlink", [&] { replaceLock([&] { fs::create_symlink(elsewhere / "made", lock); }); }},
+        {"a FIFO", [&] { replaceLock([&] { makeFifo(lock); }); }},
+        {"a folder", [&] { replaceLock([&] { fs::create_directory(lock); }); }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        fs::remove_all(folder);
+        writeFile(lock, "as earlier versions left it");
+        const WithoutRootRights asAnOrdinaryUser;
+
+        auto first = openDataFolder(folder);
+        apply();
+        EXPECT_THAT([&] { openDataFolder(folder); }, refusedBecause(folder, "Another copy of the app is using it"));
+        first.reset();
+        EXPECT_NO_THROW(openDataFolder(folder));
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
 }
 
 TEST(FileSystemTest, ASecondCopyOnTheSameDataFolderIsRefusedAndTouchesNothing) {
