@@ -171,6 +171,15 @@ std::string FileSystem::defaultDataFolder(std::string_view name) {
     return fmt::format("{}/.local/share/{}", home ? home : ".", name);
 }
 
+void FileSystem::fillClosedStandardStreams() {
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        // Kept for the life of the process. Those below it are open by now, so it takes this very number.
+        if (fcntl(stream, F_GETFD) < 0 && errno == EBADF) {
+            open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        }
+    }
+}
+
 FileSystem::FileSystem(const Options& options)
     : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(absoluteFolder(options.dataFolder)),
       _claim(std::make_unique<Claim>(_dataFolder)), _durable(options.durable) {

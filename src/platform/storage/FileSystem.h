@@ -25,6 +25,11 @@ public:
     /// "$XDG_DATA_HOME/<name>", or its default below the user's home.
     static std::string defaultDataFolder(std::string_view name);
 
+    /// Opens /dev/null on whichever of standard input, output and error is closed, as some launchers leave them. Else
+    /// the next file opened, or the display's connection, would take its number, and the trace would be written into
+    /// it. Call it before anything else is opened.
+    static void fillClosedStandardStreams();
+
     /// Makes the data folder if need be. Throws an `IOError` that names it when it cannot be written, or when another
     /// copy of the app holds it.
     explicit FileSystem(const Options& options);

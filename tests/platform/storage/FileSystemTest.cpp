@@ -4,7 +4,9 @@
 #include "support/OddFiles.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +187,50 @@ TEST(FileSystemTest, TheHoldEndsWithTheProcessAndIsNotHandedToTheProgramsItStart
     files.reset();
     EXPECT_NO_THROW(openDataFolder(folder));
     pclose(started);
+}
+
+bool isSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// In a process of its own, whose standard streams are /dev/zero but for those closed: whether each of the three is
+/// open afterwards, on /dev/null where it was closed and as it was where it was not, and the next file opened takes
+/// another number.
+bool fillsOnlyWhatIsClosed(std::string_view closed) {
+    const pid_t child = fork();
+    if (child == 0) {
+        struct stat empty {};
+        struct stat zero {};
+        const int given = open("/dev/zero", O_RDWR);
+        bool sound = stat("/dev/null", &empty) == 0 && fstat(given, &zero) == 0;
+        for (int stream = 0; stream < 3; ++stream) {
+            sound = sound && dup2(given, stream) == stream;
+        }
+        if (given > STDERR_FILENO) {
+            close(given);
+        }
+        for (const char stream : closed) {
+            close(stream - '0');
+        }
+        FileSystem::fillClosedStandardStreams();
+        for (int stream = 0; stream < 3; ++stream) {
+            const bool wasClosed = closed.find(static_cast<char>('0' + stream)) != std::string_view::npos;
+            struct stat now {};
+            sound = sound && fstat(stream, &now) == 0 && isSameFile(now, wasClosed ? empty : zero);
+        }
+        const int next = open("/dev/null", O_RDONLY);
+        _exit(sound && next > STDERR_FILENO ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileSystemTest, ClosedStandardStreamsAreFilledBeforeAFileCanTakeTheirPlace) {
+    // The numbers of the closed ones.
+    for (const std::string_view closed : {"012", "0", "1", "2", "02", ""}) {
+        EXPECT_TRUE(fillsOnlyWhatIsClosed(closed)) << "closed: " << closed;
+    }
 }
 
 } // namespace
