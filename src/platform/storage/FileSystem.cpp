@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fmt/core.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace zorbel::platform {
 namespace {
@@ -64,6 +66,27 @@ void expectWritable(const File& dataFolder) {
             }
         }
     }
+}
+
+/// The user's home: HOME, or else the account's own, as a relative one would put the data wherever the app is started.
+std::string homeFolder() {
+    if (const char* const home = std::getenv("HOME"); home && *home == '/') {
+        return home;
+    }
+    const auto size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 1024);
+    passwd account{};
+    passwd* found = nullptr;
+    int error = 0;
+    while ((error = getpwuid_r(geteuid(), &account, buffer.data(), buffer.size(), &found)) == ERANGE) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (!found || !account.pw_dir || *account.pw_dir != '/') {
+        throw IOError(fmt::format("Cannot find the data folder: HOME is not an absolute path, and the user database "
+                                  "has no home for user {}",
+                                  geteuid()));
+    }
+    return account.pw_dir;
 }
 
 struct WriteHandle : Object {
@@ -167,8 +190,7 @@ std::string FileSystem::defaultDataFolder(std::string_view name) {
     if (const char* const shared = std::getenv("XDG_DATA_HOME"); shared && *shared == '/') {
         return fmt::format("{}/{}", shared, name);
     }
-    const char* const home = std::getenv("HOME");
-    return fmt::format("{}/.local/share/{}", home ? home : ".", name);
+    return fmt::format("{}/.local/share/{}", homeFolder(), name);
 }
 
 void FileSystem::fillClosedStandardStreams() {

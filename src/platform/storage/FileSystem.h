@@ -22,7 +22,8 @@ public:
     /// Asked, on the main thread, before every write. Returning false fails the write as a full disk would.
     using WriteGate = std::function<bool(const File&)>;
 
-    /// "$XDG_DATA_HOME/<name>", or its default below the user's home.
+    /// "$XDG_DATA_HOME/<name>", or its default below the user's home: $HOME, or the account's home in the user database
+    /// when that is not an absolute path. Throws an `IOError` when neither is one.
     static std::string defaultDataFolder(std::string_view name);
 
     /// Opens /dev/null on whichever of standard input, output and error is closed, as some launchers leave them. Else

@@ -6,8 +6,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace zorbel::test {
@@ -23,6 +25,34 @@ Ref<FileSystem> openDataFolder(const fs::path& folder) {
 
 /// An account that owns no file here.
 constexpr uid_t NOBODY = 65534;
+/// One that the user database does not know.
+constexpr uid_t STRANGER = 54321;
+
+/// Sets an environment variable, or unsets it, for as long as it lives.
+class Variable {
+public:
+    Variable(const char* name, const std::optional<std::string>& value) : _name(name) {
+        if (const char* const old = std::getenv(name)) {
+            _old = old;
+        }
+        set(value);
+    }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+    ~Variable() { set(_old); }
+
+private:
+    void set(const std::optional<std::string>& value) const {
+        if (value) {
+            setenv(_name, value->c_str(), 1);
+        } else {
+            unsetenv(_name);
+        }
+    }
+
+    const char* _name;
+    std::optional<std::string> _old;
+};
 
 auto refusedBecause(const fs::path& folder, const std::string& reason) {
     return ThrowsMessage<IOError>(StrEq(fmt::format("Cannot use the data folder {}: {}", folder.string(), reason)));
@@ -130,6 +160,57 @@ TEST(FileSystemTest, NothingDoneToTheLockFileOfEarlierVersionsUndoesTheHoldOrSta
         EXPECT_NO_THROW(openDataFolder(folder));
         EXPECT_TRUE(fs::is_empty(elsewhere));
     }
+}
+
+TEST(FileSystemTest, TheDefaultDataFolderLiesBelowAnAbsoluteHomeOrElseTheAccountsOwn) {
+    const passwd* const account = getpwuid(geteuid());
+    ASSERT_NE(account, nullptr);
+    const std::string accountHome = account->pw_dir;
+    struct Case {
+        std::optional<std::string> home;
+        std::optional<std::string> shared;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, accountHome + "/.local/share/zorbel"},
+        {"", std::nullopt, accountHome + "/.local/share/zorbel"},
+        {"rel", std::nullopt, accountHome + "/.local/share/zorbel"},
+        {"/home/pat", std::nullopt, "/home/pat/.local/share/zorbel"},
+        {"/home/pat", "rel/share", "/home/pat/.local/share/zorbel"},
+        {"rel", "", accountHome + "/.local/share/zorbel"},
+        {"rel", "/srv/share", "/srv/share/zorbel"},
+        {std::nullopt, "/srv/share", "/srv/share/zorbel"},
+    };
+    for (const auto& [home, shared, folder] : cases) {
+        const Variable homeIs("HOME", home);
+        const Variable sharedIs("XDG_DATA_HOME", shared);
+        EXPECT_EQ(FileSystem::defaultDataFolder("zorbel"), folder)
+            << "HOME " << home.value_or("unset") << ", XDG_DATA_HOME " << shared.value_or("unset");
+    }
+
+    // Nor is the working directory a fallback for an account that the user database does not know.
+    ASSERT_EQ(getpwuid(STRANGER), nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        bool refused = false;
+        if (setresuid(STRANGER, STRANGER, STRANGER) != 0) {
+            _exit(2);
+        }
+        try {
+            std::ignore = FileSystem::defaultDataFolder("zorbel");
+        } catch (const IOError& error) {
+            refused = std::string_view(error.what()) ==
+                      fmt::format("Cannot find the data folder: HOME is not an absolute path, and the user database "
+                                  "has no home for user {}",
+                                  STRANGER);
+        }
+        _exit(refused ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(FileSystemTest, ASecondCopyOnTheSameDataFolderIsRefusedAndTouchesNothing) {
