@@ -142,6 +142,7 @@ int run(int argc, char** argv) {
 } // namespace zorbel::app
 
 int main(int argc, char** argv) {
+    zorbel::platform::FileSystem::fillClosedStandardStreams();
     try {
         return zorbel::app::run(argc, argv);
     } catch (const std::exception& error) {

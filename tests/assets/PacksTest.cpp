@@ -4,7 +4,6 @@
 #include "foundation/settings/Settings.h"
 #include "platform/codec/Zip.h"
 #include "platform/device/Device.h"
-#include "platform/storage/FileSystem.h"
 #include "platform/storage/LocalStore.h"
 #include "support/HttpServer.h"
 #include "support/Samples.h"
@@ -131,7 +130,7 @@ protected:
     [[nodiscard]] Texts written() const {
         Texts paths;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(harness.dataFolder())) {
-            if (!entry.is_directory() && entry.path() != harness.dataFolder() / FileSystem::LOCK_FILE) {
+            if (!entry.is_directory()) {
                 paths.push_back(entry.path().lexically_relative(harness.dataFolder()));
             }
         }

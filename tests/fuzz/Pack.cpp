@@ -8,7 +8,6 @@
 #include "fuzz/Fuzz.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/TextField.h"
-#include "platform/storage/FileSystem.h"
 
 namespace zorbel::test {
 
@@ -71,7 +70,7 @@ void install(Harness& harness, std::string_view archive) {
     load(harness, AssetManager::createAssetFromFilename("in memory", "app:/pack.zip"));
 
     for (const auto& file : std::filesystem::recursive_directory_iterator(harness.dataFolder())) {
-        if (installed && file.is_regular_file() && file.path() != harness.dataFolder() / FileSystem::LOCK_FILE) {
+        if (installed && file.is_regular_file()) {
             const std::string path = file.path().lexically_relative(harness.storageFolder());
             EXPECT_FALSE(path.starts_with("../") && !path.starts_with("../temp/")) << path;
             use(harness, path);

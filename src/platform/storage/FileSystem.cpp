@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fmt/core.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace zorbel::platform {
 namespace {
@@ -30,7 +32,7 @@ void removeUnfinishedWrites(const File& dataFolder) {
     }
 }
 
-/// Made and removed at every start, by the holder of the lock.
+/// Made and removed at every start, by the holder of the data folder.
 constexpr std::string_view PROBE_FILE = "lock.probe";
 
 [[noreturn]] void refuse(const File& dataFolder, std::string_view reason) {
@@ -66,6 +68,27 @@ void expectWritable(const File& dataFolder) {
     }
 }
 
+/// The user's home: HOME, or else the account's own, as a relative one would put the data wherever the app is started.
+std::string homeFolder() {
+    if (const char* const home = std::getenv("HOME"); home && *home == '/') {
+        return home;
+    }
+    const auto size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 1024);
+    passwd account{};
+    passwd* found = nullptr;
+    int error = 0;
+    while ((error = getpwuid_r(geteuid(), &account, buffer.data(), buffer.size(), &found)) == ERANGE) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (!found || !account.pw_dir || *account.pw_dir != '/') {
+        throw IOError(fmt::format("Cannot find the data folder: HOME is not an absolute path, and the user database "
+                                  "has no home for user {}",
+                                  geteuid()));
+    }
+    return account.pw_dir;
+}
+
 struct WriteHandle : Object {
     explicit WriteHandle(WriteCallback callback) : done(std::move(callback)) {}
     WriteCallback done;
@@ -73,8 +96,9 @@ struct WriteHandle : Object {
 
 } // namespace
 
-/// The data folder, held by this process alone. The lock is the system's: it goes with the process however that
-/// ends, so a run that was killed leaves nothing that blocks the next one.
+/// The data folder, held by this process alone. The lock is the system's, and on the folder itself: no name inside it
+/// can be removed or replaced to undo it, and it goes with the process however that ends, so a run that was killed
+/// leaves nothing that blocks the next one. The `lock` file that earlier versions held is left alone.
 class FileSystem::Claim {
 public:
     explicit Claim(const File& folder) {
@@ -83,22 +107,14 @@ public:
         if (error) {
             refuse(folder, error.message());
         }
-        // Read only: a lock file that a run as another user left behind still serves. Not handed on to the programs
-        // that the app starts, which could outlive it.
-        // Not waiting on a FIFO in its place, either.
-        const auto lock = folder.resolvePath(LOCK_FILE).nativePath();
-        _lock = open(lock.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-        struct stat status {};
-        if (_lock < 0 && errno != EISDIR) {
+        // Not handed on to the programs that the app starts, which could outlive it.
+        _folder = open(folder.nativePath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_folder < 0) {
             refuse(folder, std::generic_category().message(errno));
         }
-        if (_lock < 0 || fstat(_lock, &status) != 0 || !S_ISREG(status.st_mode)) {
-            close(_lock);
-            refuse(folder, fmt::format("{} is not a file", lock));
-        }
-        if (flock(_lock, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(_folder, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
-            close(_lock);
+            close(_folder);
             refuse(folder, reason == EWOULDBLOCK ? "Another copy of the app is using it"
                                                  : std::generic_category().message(reason));
         }
@@ -106,10 +122,10 @@ public:
 
     Claim(const Claim&) = delete;
     Claim& operator=(const Claim&) = delete;
-    ~Claim() { close(_lock); }
+    ~Claim() { close(_folder); }
 
 private:
-    int _lock = -1;
+    int _folder = -1;
 };
 
 /// One thread that does the writes in their order.
@@ -174,8 +190,16 @@ std::string FileSystem::defaultDataFolder(std::string_view name) {
     if (const char* const shared = std::getenv("XDG_DATA_HOME"); shared && *shared == '/') {
         return fmt::format("{}/{}", shared, name);
     }
-    const char* const home = std::getenv("HOME");
-    return fmt::format("{}/.local/share/{}", home ? home : ".", name);
+    return fmt::format("{}/.local/share/{}", homeFolder(), name);
+}
+
+void FileSystem::fillClosedStandardStreams() {
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        // Kept for the life of the process. Those below it are open by now, so it takes this very number.
+        if (fcntl(stream, F_GETFD) < 0 && errno == EBADF) {
+            open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        }
+    }
 }
 
 FileSystem::FileSystem(const Options& options)

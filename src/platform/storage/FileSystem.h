@@ -10,9 +10,6 @@ namespace zorbel::platform {
 /// It holds the data folder for as long as it lives, so that a second copy of the app cannot undo this one's writes.
 class FileSystem final : public LoopClient {
 public:
-    /// In the data folder, held while it is in use.
-    static constexpr std::string_view LOCK_FILE = "lock";
-
     struct Options {
         /// The installed data.
         std::string appFolder;
@@ -25,8 +22,14 @@ public:
     /// Asked, on the main thread, before every write. Returning false fails the write as a full disk would.
     using WriteGate = std::function<bool(const File&)>;
 
-    /// "$XDG_DATA_HOME/<name>", or its default below the user's home.
+    /// "$XDG_DATA_HOME/<name>", or its default below the user's home: $HOME, or the account's home in the user database
+    /// when that is not an absolute path. Throws an `IOError` when neither is one.
     static std::string defaultDataFolder(std::string_view name);
+
+    /// Opens /dev/null on whichever of standard input, output and error is closed, as some launchers leave them. Else
+    /// the next file opened, or the display's connection, would take its number, and the trace would be written into
+    /// it. Call it before anything else is opened.
+    static void fillClosedStandardStreams();
 
     /// Makes the data folder if need be. Throws an `IOError` that names it when it cannot be written, or when another
     /// copy of the app holds it.
