@@ -4,6 +4,7 @@
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Window.h"
+#include "platform/sdl/MouseInput.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -90,6 +91,7 @@ public:
         if (!_window) {
             fail("The window cannot be opened");
         }
+        _mouse = MouseInput(locator());
         SDL_GetWindowSize(_window.get(), &_width, &_height);
     }
 
@@ -181,21 +183,29 @@ private:
                 Device::getInstance().exit();
             }
             break;
-        default: handleMouse(event, stage.pointer());
+        default: _mouse.handle(event, stage.pointer());
         }
     }
 
-    static void handleMouse(const SDL_Event& event, Pointer& pointer) {
-        const auto at = [](double x, double y) { return Point{x, y}; };
-        if (event.type == SDL_MOUSEMOTION) {
-            pointer.move(at(event.motion.x, event.motion.y));
-        } else if (event.type == SDL_MOUSEWHEEL && event.wheel.y != 0) {
-            pointer.turnWheel(event.wheel.y);
-        } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
-            pointer.press(at(event.button.x, event.button.y));
-        } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
-            pointer.release(at(event.button.x, event.button.y));
+    /// Only X11 says where the mouse is outside the window: elsewhere SDL answers with what it has seen itself.
+    MouseLocator locator() {
+        if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+            return {};
         }
+        return [this]() -> std::optional<Point> {
+            int x = 0;
+            int y = 0;
+            int left = 0;
+            int top = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            SDL_GetWindowPosition(_window.get(), &left, &top);
+            x -= left;
+            y -= top;
+            if (x < 0 || y < 0 || x >= _width || y >= _height) {
+                return std::nullopt;
+            }
+            return Point{static_cast<double>(x), static_cast<double>(y)};
+        };
     }
 
     void handleFinger(const SDL_TouchFingerEvent& finger, Pointer& pointer) const {
@@ -233,7 +243,7 @@ private:
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: stage.invalidate(); break;
-        case SDL_WINDOWEVENT_LEAVE: stage.pointer().leave(); break;
+        case SDL_WINDOWEVENT_LEAVE: _mouse.leave(stage.pointer()); break;
         default: break;
         }
     }
@@ -250,6 +260,7 @@ private:
     Bytes _icon;
     /// Drawn on in place of a surface whose pixels have another format.
     Pixels _unconverted;
+    MouseInput _mouse;
     int _width = 0;
     int _height = 0;
     bool _showing = true;

@@ -22,6 +22,9 @@ public:
     /// Appends up to `count` bytes; fewer only at the end of the file.
     std::size_t read(Bytes& into, std::size_t count) const;
     void write(ByteView bytes) const;
+    /// Writes at the end of a file opened with `O_APPEND`. One that fails takes back what part of it was written, so
+    /// the file is as it was before: a full disk must not leave a record cut short for the next one to join.
+    void append(ByteView bytes) const;
     void sync() const;
 
 private:

@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 #include <regex>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace zorbel::platform {
@@ -179,6 +180,16 @@ void Descriptor::write(ByteView bytes) const {
     }
 }
 
+void Descriptor::append(ByteView bytes) const {
+    const auto before = static_cast<off_t>(size());
+    try {
+        write(bytes);
+    } catch (const IOError&) {
+        std::ignore = ftruncate(_number, before); // should this fail too, the write's own reason is the one to give
+        throw;
+    }
+}
+
 void Descriptor::sync() const {
     if (fsync(_number) != 0 && errno != EINVAL) { // EINVAL: this file system has nothing to sync
         fail("write", _path);
@@ -308,7 +319,7 @@ void File::write(ByteView content, FileAccess access) const {
 void File::append(ByteView content) const {
     fileSystem().gated(*this, [&] {
         parent().createDirectory();
-        Descriptor(_path, O_WRONLY | O_APPEND | O_CREAT).write(content);
+        Descriptor(_path, O_WRONLY | O_APPEND | O_CREAT).append(content);
     })();
 }
 
@@ -322,7 +333,7 @@ PendingWrite File::writeAsync(Bytes content, WriteCallback done) const {
 
 PendingWrite File::appendAsync(Bytes content, WriteCallback done) const {
     auto& system = fileSystem();
-    auto work = [path = _path, content = std::move(content)] { Descriptor(path, O_WRONLY | O_APPEND).write(content); };
+    auto work = [path = _path, content = std::move(content)] { Descriptor(path, O_WRONLY | O_APPEND).append(content); };
     return system.inBackground(system.gated(*this, std::move(work)), std::move(done));
 }
 

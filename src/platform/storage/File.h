@@ -89,6 +89,7 @@ public:
     /// Replaces the content atomically: whenever the process or the machine dies, the file is the old or the new one.
     void write(ByteView content, FileAccess access = FileAccess::Default) const;
     void write(std::string_view text, FileAccess access = FileAccess::Default) const { write(asBytes(text), access); }
+    /// One that fails, on a full disk say, leaves the file as it was.
     void append(ByteView content) const;
 
     /// As `write` and `append`, off the main thread and in the order of the calls. The callback comes from the loop.

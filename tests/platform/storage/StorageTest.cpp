@@ -3,8 +3,10 @@
 #include "support/Harness.h"
 #include "support/OddFiles.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,64 @@ TEST(FileTest, AFailedWriteLeavesTheOldContentAndNoLitter) {
 
     EXPECT_THROW(folder.write("a file in a folder's place"), IOError);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.parent().nativePath()), {}), 1);
+}
+
+/// While it lives, no file of this process may grow past a size, as on a full disk: a write that crosses it is cut
+/// short there, and the next one fails with EFBIG.
+class SizeLimit {
+public:
+    explicit SizeLimit(std::size_t bytes) : _oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &_old);
+        const rlimit limit{bytes, _old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    SizeLimit(const SizeLimit&) = delete;
+    SizeLimit& operator=(const SizeLimit&) = delete;
+    ~SizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int);
+};
+
+TEST(FileTest, AnAppendCutShortLeavesTheFileAsItWas) {
+    Harness harness;
+    using Append = std::function<std::optional<std::string>(const File&, std::string_view)>;
+    const std::pair<std::string_view, Append> roads[] = {
+        {"append",
+         [](const File& file, std::string_view line) -> std::optional<std::string> {
+             try {
+                 file.append(asBytes(line));
+             } catch (const IOError& error) {
+                 return error.what();
+             }
+             return std::nullopt;
+         }},
+        {"appendAsync",
+         [&](const File& file, std::string_view line) {
+             std::optional<std::string> failure;
+             const auto write = file.appendAsync(toBytes(line), [&](const auto& error) { failure = error; });
+             harness.runFrames();
+             return failure;
+         }},
+    };
+    const std::string before = "{\"record\":1}\n";
+    const std::string record = "{\"record\":2,\"pad\":\"" + std::string(200, 'x') + "\"}\n";
+    for (const auto& [name, append] : roads) {
+        SCOPED_TRACE(name);
+        const File file(harness.dataFolder() / "home" / fmt::format("{}.txt", name));
+        file.write(before);
+        {
+            const SizeLimit full(before.size() + 64);
+            EXPECT_THAT(append(file, record), Optional(HasSubstr("Cannot write " + file.nativePath())));
+        }
+        EXPECT_EQ(readFile(file.nativePath()), before);
+        EXPECT_EQ(append(file, record), std::nullopt);
+        EXPECT_EQ(readFile(file.nativePath()), before + record);
+    }
 }
 
 TEST(FileTest, WritesThatAnEarlierRunLeftUnfinishedAreSweptAtStart) {
