@@ -17,7 +17,7 @@ using Delivery = HttpReply::Delivery;
 struct URLLoaderTest : Test {
     /// The status, if any, then the text or the reason.
     std::string outcomeOf(const URLRequest& request) {
-        const auto loader = create<URLLoader>();
+        const auto loader = create<URLLoader>(limits::DATA_REPLY);
         std::string outcome;
         const auto listeners = {
             loader->subscribe<HTTPStatusEvent>(HTTPStatusEvent::HTTP_STATUS,
@@ -62,7 +62,7 @@ TEST_F(URLLoaderTest, NoUrlLeadsOutsideItsRoot) {
 
 TEST_F(URLLoaderTest, ARequestWithoutAServerFailsToStart) {
     for (const auto* url : {"", "/upload", "?v=1"}) {
-        EXPECT_THROW(create<URLLoader>()->load(URLRequest(url)), ArgumentError);
+        EXPECT_THROW(create<URLLoader>(limits::DATA_REPLY)->load(URLRequest(url)), ArgumentError);
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(URLLoaderTest, SurvivesBeingClosedRestartedOrDroppedInItsOwnEvents) {
     writeFile(harness.appFolder() / "first", "1");
     writeFile(harness.appFolder() / "second", "2");
     for (const auto type : {Event::OPEN, ProgressEvent::PROGRESS}) {
-        auto loader = create<URLLoader>();
+        auto loader = create<URLLoader>(limits::DATA_REPLY);
         std::string loaded;
         const auto onComplete = loader->subscribe(Event::COMPLETE, [&](Event&) {
             loaded += loader->text();
@@ -128,7 +128,7 @@ TEST_F(URLLoaderTest, ATimeLimitEndsATransferThatKeepsTrickling) {
     for (const auto limit : {std::optional<Milliseconds>(60s), std::optional<Milliseconds>()}) {
         URLRequest request(server.url("/trickle?token=1"));
         request.timeLimit = limit;
-        const auto loader = create<URLLoader>();
+        const auto loader = create<URLLoader>(limits::DATA_REPLY);
         std::string failure;
         Milliseconds failedAt{};
         const auto listener = loader->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) {

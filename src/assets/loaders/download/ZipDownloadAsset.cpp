@@ -21,6 +21,13 @@ Error tooLarge(std::string_view what) {
     return Error(fmt::format("The archive {} more than {} MiB", what, ZipDownloadAsset::MAX_UNPACKED_SIZE >> 20U));
 }
 
+/// A file over the limit of its kind would never load.
+void checkSizeOfEntry(const std::string& entryName, std::uint64_t size) {
+    if (size > limitOf(entryName)) {
+        throw Error(fmt::format("The entry [{}] holds more than {} kB", entryName, limitOf(entryName) >> 10U));
+    }
+}
+
 /// Where the archive may write: its pack's language folder, or all of storage when it is no language pack.
 File folderOf(const ExtensionPack& pack) {
     auto storage = File::applicationStorageDirectory();
@@ -101,6 +108,7 @@ void ZipDownloadAsset::onLoaded() {
         for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
             const auto entrySize = _archive->entrySize(index);
             destinationOf(_pack, _archive->entryName(index), entrySize > 0);
+            checkSizeOfEntry(_archive->entryName(index), entrySize);
             if ((size += std::min(entrySize, MAX_UNPACKED_SIZE + 1)) > MAX_UNPACKED_SIZE) {
                 throw tooLarge("claims to unpack to");
             }
@@ -154,6 +162,7 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
     }
     // A size of nothing in the directory may hide bytes, so the name is checked again for what was read.
     const auto destination = destinationOf(_pack, _archive->entryName(index), true);
+    checkSizeOfEntry(_archive->entryName(index), bytes.size());
     if (!destination.exists()) {
         _addedFiles.insert(destination.nativePath());
     }
