@@ -19,7 +19,7 @@ using namespace platform;
 void loadLibrary() {
     for (const std::string_view name : {"loading", "buttons", "popups", "rewards", "badge", "circle"}) {
         const File file = File::applicationDirectory().resolvePath(fmt::format("library/{}.movie", name));
-        const Bytes movie = file.readBytes();
+        const Bytes movie = file.readBytes(limits::MOVIE_FILE);
         try {
             decodeContent(movie, *ApplicationDomain::currentDomain());
         } catch (const Error& error) {

@@ -86,7 +86,7 @@ foundation::Settings readSettings(const std::string& givenFile, const File& data
     if (givenFile.empty() && !file.exists()) {
         return {};
     }
-    const std::string text = file.readText();
+    const std::string text = file.readText(limits::SETTINGS_FILE);
     try {
         return foundation::Settings::parse(text);
     } catch (const Error& error) {
@@ -104,7 +104,7 @@ int play(Options options) {
         .dataFolder = options.dataFolder.empty() ? FileSystem::defaultDataFolder("zorbel") : options.dataFolder}));
     auto settings = readSettings(options.settingsFile, files.dataFolder());
     if (const File icon = appFolder.resolvePath("assets/generic/icon.png"); icon.exists()) {
-        options.window.icon = icon.readBytes();
+        options.window.icon = icon.readBytes(limits::PICTURE_FILE);
     }
     openWindow(options.window);
     installSdlSystem();

@@ -2,6 +2,7 @@
 #include "analytics/extensions/Extensions.h"
 #include "analytics/monitor/AppMonitor.h"
 #include "foundation/settings/Settings.h"
+#include "platform/core/Limits.h"
 #include "support/HttpServer.h"
 #include "support/OddFiles.h"
 #include "support/RecordingExtension.h"
@@ -192,7 +193,7 @@ TEST_F(AppMonitorTest, KeepsFailedUploadsAndLosesNoRecordMadeMeanwhile) {
 }
 
 TEST_F(AppMonitorTest, UploadsOneAtATimeAndGivesUpOnOneThatTrickles) {
-    server.reply(PATH, {std::string(std::size_t{1} << 20U, ' '), 200, HttpReply::Delivery::Trickled});
+    server.reply(PATH, {std::string(limits::SHORT_REPLY, ' '), 200, HttpReply::Delivery::Trickled});
     initWithServer();
     std::size_t inFlight = 0;
     for (int tick = 0; tick < 10; ++tick) {

@@ -42,7 +42,7 @@ TEST(DownloaderTest, AReplyLargerThanTheLimitFailsBeforeTheFileOutgrowsIt) {
         ASSERT_TRUE(harness.runUntil([&] { return !outcome.empty(); }));
         harness.runFrames();
         EXPECT_EQ(outcome, expected);
-        EXPECT_THAT(file.readBytes().size(), written);
+        EXPECT_THAT(file.readBytes(limits::PACK_ENTRY).size(), written);
     }
 }
 

@@ -156,6 +156,32 @@ TEST_F(Loading, FaultyContentFailsOnceWithTheReason) {
     }
 }
 
+TEST_F(Loading, AFileOverTheLimitOfItsKindFailsFromItsSizeAsADamagedOneDoes) {
+    // Each would load whole, as it is, if there were no limit: spaces end the texts and follow the other kinds.
+    const auto over = [](std::string content, std::size_t limit) {
+        return content.append(limit + 1 - content.size(), ' ');
+    };
+    const std::array<std::string, 3> cases[] = {
+        {"x.xml", "xml", over("<a/>", limits::TEXT_FILE)},
+        {"x.txt", "text", over("a", limits::TEXT_FILE)},
+        {"x.mp3", "sound", over(silentMp3(99ms), limits::SOUND_FILE)},
+        {"x.movie", "swf", over(MOVIE, limits::MOVIE_FILE)},
+        {"x.zip", "zip", zipOf({{"texts.xml", over("<a/>", limits::TEXT_FILE)}})},
+        {"holes.mp3", "sound", ""}};
+    for (const auto& [path, type, content] : cases) {
+        const auto file = harness.storageFolder() / "assets/generic" / path;
+        writeFile(file, content);
+        if (content.empty()) {
+            std::filesystem::resize_file(file, std::uintmax_t{10} << 30U);
+        }
+        const auto package = addPackage(path, asset("x", path, type) + asset("a", "a.txt"));
+        EXPECT_THAT(load(package), ElementsAre("queue error", "queue complete")) << path;
+        EXPECT_THAT(std::exchange(failures, {}), ElementsAre(HasSubstr("too large"))) << path;
+        EXPECT_EQ(package->getAsset("x")->bytesLoaded(), type == "zip" ? content.size() : 0) << path;
+        EXPECT_EQ(manager->getText("a", path), "alpha");
+    }
+}
+
 TEST_F(Loading, AVetoedErrorStopsTheQueue) {
     writeGeneric("bad.xml", "<");
     manager->setMaxParalelConnections(1);

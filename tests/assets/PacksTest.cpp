@@ -234,7 +234,12 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
         {{zipOf({{RO + "x/.", "x"}, GREETING})}, "ZIP_ERROR"},
         {{zipOf({{RO + "x/..", "x"}, GREETING})}, "ZIP_ERROR"},
         {{zipOf({GREETING, {"assets\\locale\\de\\x", "x"}})}, "ZIP_ERROR"},
-        {{understated(zipOf({GREETING, {"assets/locale/de/x/", std::string(1000, 'x')}}), 0)}, "ZIP_ERROR"}};
+        {{understated(zipOf({GREETING, {"assets/locale/de/x/", std::string(1000, 'x')}}), 0)}, "ZIP_ERROR"},
+        // A text over its limit would never load, and its parsed tree would take many times its size.
+        {{zipOf({GREETING, {RO + "global/xml/globalTexts.xml", "<a/>" + std::string(limits::TEXT_FILE, ' ')}})},
+         "ZIP_ERROR"},
+        {{understated(zipOf({GREETING, {RO + "texts.xml", "<a/>" + std::string(limits::TEXT_FILE, ' ')}}))},
+         "ZIP_ERROR"}};
     for (const auto& [reply, reason] : cases) {
         SCOPED_TRACE(server.requests().size());
         serve(reply);

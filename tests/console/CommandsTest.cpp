@@ -93,7 +93,8 @@ TEST_F(CommandsTest, SetsoChangesOneValueAndKeepsItsType) {
          {"setso s a.a true", {}}});
     EXPECT_EQ(store.data().get("name"), Value("x"));
     answerTo("setso s name 007");
-    EXPECT_EQ(store.file().readText(), R"({"level":7,"name":"7","sound":false,"items":[6],"a":{"a":true},"rate":1.5})");
+    EXPECT_EQ(store.file().readText(limits::STORE_FILE),
+              R"({"level":7,"name":"7","sound":false,"items":[6],"a":{"a":true},"rate":1.5})");
 
     harness.failWrite(1);
     EXPECT_THAT(answerTo("setso s level 9"), ElementsAre("The store [s] could not be written!"));
@@ -103,7 +104,7 @@ TEST_F(CommandsTest, SetsoLeavesAPrivateStorePrivate) {
     const File file(harness.storageFolder().parent_path() / "stores/secret.json");
     file.write(R"({"language":"ro"})", FileAccess::OwnerOnly);
     answerTo("setso secret language en");
-    EXPECT_EQ(file.readText(), R"({"language":"en"})");
+    EXPECT_EQ(file.readText(limits::STORE_FILE), R"({"language":"en"})");
     using enum std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(file.nativePath()).permissions(), owner_read | owner_write);
 }

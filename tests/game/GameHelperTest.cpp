@@ -109,14 +109,15 @@ TEST_F(GameHelperTest, ADamagedRecordReadsAsZerosAndIsMendedByTheNextWrite) {
 TEST_F(GameHelperTest, AWinThatCannotBeSavedIsKeptAndSavedWithTheNextWrite) {
     GameHelper::initSO();
     const File file = LocalStore::getLocal(GameHelper::STORE).file();
-    const Bytes before = file.readBytes();
+    const Bytes before = file.readBytes(limits::STORE_FILE);
     _harness.failWrite(1);
     _progress.setLevelSuccess("ro", true, 1);
-    EXPECT_EQ(file.readBytes(), before);
+    EXPECT_EQ(file.readBytes(limits::STORE_FILE), before);
     _progress.loadProgress("ro");
     EXPECT_TRUE(_progress.getLevelSucces(1));
     _progress.increaseLevelSessionCount("ro", 0);
-    EXPECT_THAT(std::string(asText(file.readBytes())), testing::ContainsRegex(R"("levels":\s*\[\s*1)"));
+    EXPECT_THAT(std::string(asText(file.readBytes(limits::STORE_FILE))),
+                testing::ContainsRegex(R"("levels":\s*\[\s*1)"));
 }
 
 } // namespace

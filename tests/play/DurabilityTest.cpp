@@ -329,6 +329,47 @@ INSTANTIATE_TEST_SUITE_P(Stores, DamageTest,
                                 R"({"lang":{"en":{"levels":7,"sessions":[-1e99,{},"x"]}},"icon":"nobody","UDID":[]})",
                                 R"({"lang":[true],"icon":{}})"));
 
+/// A data file over its limit, in two forms: one that is sound but too long, and one of holes that is far larger still.
+struct Oversized {
+    const char* file;
+    std::size_t limit;
+};
+
+class OversizedTest : public TestWithParam<Oversized> {};
+
+TEST_P(OversizedTest, ADataFileOverItsLimitIsSetAsideWithoutBeingReadAndNothingElseIsLost) {
+    const auto [file, limit] = GetParam();
+    for (const auto size : {limit + 1, std::size_t{40} << 30U}) {
+        const Home home;
+        const auto path = home.path() / file;
+        // Spaces keep what the file holds as it is, for a reader that takes it all.
+        const auto content = readFile(path);
+        writeFile(path, content + std::string(std::min(size, limit + 1) - content.size(), ' '));
+        fs::resize_file(path, size);
+        Game game(optionsFor(home.path()));
+        game.boot();
+        if (contains(file, "lang")) {
+            Parent(game).tapLanguage("en"); // it is installed, so nothing is asked
+        }
+        Parent(game).goToMap();
+        winLevel(game, 1);
+        EXPECT_TRUE(game.traced(fmt::format("Cannot read {}: It is too large", path.string()))) << size;
+        EXPECT_EQ(fs::file_size(path.string() + ".damaged-1"), size);
+        EXPECT_THAT(Game::stored("en", "levels"), StartsWith(contains(file, "TLZorbel") ? "1,0" : "1,1"));
+        if (!contains(file, "DataPackage")) {
+            EXPECT_THAT(readFile(home.path() / "home/DataPackage.txt"), HasSubstr("Level 2"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, OversizedTest,
+                         Values(Oversized{"stores/TLZorbel.json", limits::STORE_FILE},
+                                Oversized{"stores/lang.json", limits::STORE_FILE},
+                                Oversized{"stores/installation.json", limits::STORE_FILE},
+                                Oversized{"home/DataPackage.txt", limits::RECORDS_FILE},
+                                Oversized{"documents/pellora/stats.obj", limits::STATISTICS_FILE}),
+                         [](const auto& row) { return fs::path(row.param.file).stem().string(); });
+
 TEST(PrivacyTest, WithDefaultSettingsAPlayThroughNeverStartsTheNetwork) {
     Game game({.language = ""});
     Parent parent(game);

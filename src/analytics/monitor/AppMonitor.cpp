@@ -41,7 +41,7 @@ bool setAsideDamaged(const File& file, const Error& error) {
 /// One request, whose first event decides its outcome.
 class AppMonitor::Upload final : public URLLoader {
 public:
-    explicit Upload(std::size_t deliveredAfter) : _deliveredAfter(deliveredAfter) {}
+    explicit Upload(std::size_t deliveredAfter) : URLLoader(limits::SHORT_REPLY), _deliveredAfter(deliveredAfter) {}
 
     /// What the monitor's count of delivered records comes to with this upload's.
     [[nodiscard]] std::size_t deliveredAfter() const { return _deliveredAfter; }
@@ -131,7 +131,7 @@ void AppMonitor::openPendingFile() {
         return;
     }
     try {
-        const auto text = file.readText();
+        const auto text = file.readText(limits::RECORDS_FILE);
         auto stored = text.empty() ? Value(Array()) : parseJson(text);
         if (!stored.is<Array>()) {
             throw Error("It holds no list of records");

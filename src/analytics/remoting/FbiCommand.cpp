@@ -11,6 +11,9 @@ using namespace platform;
 
 namespace {
 
+/// The most of a reply's fields that the log shows.
+constexpr std::size_t MOST_LISTED = 2000;
+
 /// What all commands have in common, whichever gateway they belong to.
 struct Protocol {
     std::string statusOk{BackendResponse::OK};
@@ -207,10 +210,11 @@ std::string listFields(const Value& value) {
     std::string lines;
     if (const auto* const fields = value.getIf<Dictionary>()) {
         for (const auto& [name, field] : *fields) {
-            lines += fmt::format("\n{}: {}", name, field.toText());
+            lines += fmt::format("\n{}: {}", name, shortened(field.toText()));
         }
     }
-    return lines;
+    // A reply of many fields would fill the trace all the same.
+    return shortened(lines, MOST_LISTED);
 }
 
 } // namespace zorbel::analytics

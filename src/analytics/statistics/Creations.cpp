@@ -53,7 +53,7 @@ std::optional<Bytes> Creations::oldest() {
     }
     for (auto* const list = paths(); list && !list->empty(); dropOldest()) {
         Bytes picture;
-        if (attempt([&] { picture = pictureAt(list->front().toText()).readBytes(); })) {
+        if (attempt([&] { picture = pictureAt(list->front().toText()).readBytes(limits::PICTURE_FILE); })) {
             return picture;
         }
     }
@@ -72,7 +72,7 @@ void Creations::readIndex() {
     if (!file.exists()) {
         file.write("{}");
     }
-    auto index = parseJson(file.readText());
+    auto index = parseJson(file.readText(limits::STATISTICS_FILE));
     if (!index.is<Dictionary>() || !(index.get(LIST).isNull() || index.get(LIST).is<Array>())) {
         throw Error(fmt::format("{} holds no list of pictures", file.nativePath()));
     }

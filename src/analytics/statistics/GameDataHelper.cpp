@@ -46,7 +46,7 @@ bool isGame(const Value& game) {
 /// from the app throws, for it is left as it is.
 std::optional<Value> storedStatistics(const File& file) {
     try {
-        auto data = parseJson(file.readText());
+        auto data = parseJson(file.readText(limits::STATISTICS_FILE));
         if (data.get(Helper::UDID).is<std::string>()) {
             return data;
         }

@@ -4,6 +4,7 @@
 #include "assets/loaders/DelayAssetTimer.h"
 #include "foundation/helpers/MathHelpers.h"
 #include "foundation/logging/Logger.h"
+#include "platform/core/Limits.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Text.h"
 
@@ -20,6 +21,26 @@ std::string cacheBuster() {
 
 std::string extensionOf(std::string_view fileName) {
     return toLowerCase(fileName.substr(fileName.rfind('.') + 1));
+}
+
+std::size_t limitOf(std::string_view fileName) {
+    const auto extension = extensionOf(fileName.substr(0, fileName.find('?')));
+    const auto isAnyOf = [&](std::initializer_list<std::string_view> choices) {
+        return std::ranges::find(choices, extension) != choices.end();
+    };
+    if (isAnyOf({"xml", "txt", "css", "json"})) {
+        return limits::TEXT_FILE;
+    }
+    if (extension == "mp3") {
+        return limits::SOUND_FILE;
+    }
+    if (isAnyOf({"png", "jpg", "jpeg", "gif", "bmp"})) {
+        return limits::PICTURE_FILE;
+    }
+    if (isAnyOf({"movie", "swf"})) {
+        return limits::MOVIE_FILE;
+    }
+    return limits::PACK_ENTRY;
 }
 
 Asset::Asset(Type type, std::string_view id, std::string_view url)

@@ -20,6 +20,8 @@ inline constexpr std::string_view CACHE_BUSTER = "?v=";
 [[nodiscard]] std::string cacheBuster();
 /// What follows the name's last ".", in lower case.
 [[nodiscard]] std::string extensionOf(std::string_view fileName);
+/// The most that a pack's file may hold, by the extension of its name or address.
+[[nodiscard]] std::size_t limitOf(std::string_view fileName);
 
 /// What an asset has loaded: nothing yet, text, XML, bytes, fonts, or an object (a clip, a bitmap, a
 /// sound, an archive).

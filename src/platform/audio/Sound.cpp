@@ -51,7 +51,7 @@ bool SoundChannel::hasEnded() const {
 
 void Sound::load(const URLRequest& request) {
     close();
-    const auto loader = create<URLLoader>();
+    const auto loader = create<URLLoader>(limits::SOUND_FILE);
     for (const auto type : {Event::OPEN, ProgressEvent::PROGRESS, HTTPStatusEvent::HTTP_STATUS}) {
         loader->addEventListener(type, this, &Sound::passOn);
     }

@@ -146,9 +146,9 @@ Bytes ZipArchive::read(std::size_t index) const {
     throw failure("It is too large");
 }
 
-void ZipReader::load(const URLRequest& request) {
+void ZipReader::load(const URLRequest& request, std::size_t limit) {
     close();
-    const auto loader = create<URLLoader>();
+    const auto loader = create<URLLoader>(limit);
     loader->addEventListener(ProgressEvent::PROGRESS, this, &ZipReader::passOn);
     loader->addEventListener(ErrorEvent::IO_ERROR, this, &ZipReader::finish);
     loader->addEventListener(Event::COMPLETE, this, &ZipReader::onLoaded);

@@ -55,8 +55,9 @@ class ZipReader : public EventDispatcher {
 public:
     static constexpr std::string_view PARSE_ERROR = "zipParseError";
 
-    /// Loads the whole archive into memory first, passing on the progress events.
-    void load(const URLRequest& request);
+    /// Loads the whole archive into memory first, passing on the progress events. One of more than the limit fails, as
+    /// it does for a `URLLoader`.
+    void load(const URLRequest& request, std::size_t limit);
     /// Reads straight from the disk.
     void load(const File& file);
     void close();

@@ -24,8 +24,9 @@ constexpr std::size_t SETTINGS_FILE = 1 * MiB;
 
 /// An answer of a few bytes or lines: the permission to play, a push registration, an upload's acknowledgement.
 constexpr std::size_t SHORT_REPLY = 64 * KiB;
-/// A reply that carries data: promotional messages, a remote call's result, a record's answer.
-constexpr std::size_t DATA_REPLY = 4 * MiB;
+/// A reply that carries data: promotional messages, a remote call's result; a few kB. Each is parsed into a tree of
+/// many times its size, so it is held to what a text is.
+constexpr std::size_t DATA_REPLY = 1 * MiB;
 
 // A pack's files, and the installed data, read whole when loaded.
 
@@ -35,8 +36,8 @@ constexpr std::size_t SOUND_FILE = 16 * MiB;
 constexpr std::size_t PICTURE_FILE = 16 * MiB;
 /// A text, XML or JSON: 31 kB at most. Parsed, it takes some 70 bytes a byte, so this bounds its tree too.
 constexpr std::size_t TEXT_FILE = 1 * MiB;
-/// A movie: 115 kB at most.
-constexpr std::size_t MOVIE_FILE = 16 * MiB;
+/// A movie: 115 kB at most. It is XML, and its parsed tree is many times its size as a text's is.
+constexpr std::size_t MOVIE_FILE = 2 * MiB;
 /// A video.
 constexpr std::size_t VIDEO_FILE = 256 * MiB;
 

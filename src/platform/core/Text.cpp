@@ -54,6 +54,17 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     return join(split(text, from), to);
 }
 
+std::string shortened(std::string_view text, std::size_t most) {
+    if (text.size() <= most) {
+        return std::string(text);
+    }
+    auto end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) { // inside a character
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "…";
+}
+
 std::string toLowerCase(std::string_view text) {
     return convert(g_utf8_strdown, makeValidUtf8(text));
 }

@@ -17,6 +17,9 @@ namespace zorbel::platform {
 [[nodiscard]] std::vector<std::string> split(std::string_view text, std::string_view separator);
 [[nodiscard]] std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 [[nodiscard]] std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+/// As much of a text as one line of the trace needs: its start, with "…" where the rest was cut off. No character is
+/// cut in two.
+[[nodiscard]] std::string shortened(std::string_view text, std::size_t most = 200);
 
 [[nodiscard]] std::string toLowerCase(std::string_view text);
 [[nodiscard]] std::string toUpperCase(std::string_view text);

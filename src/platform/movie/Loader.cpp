@@ -29,10 +29,10 @@ LoadedContent decodeContent(ByteView file, ApplicationDomain& domain) {
     return content;
 }
 
-void Loader::load(const URLRequest& request, Ref<ApplicationDomain> domain) {
+void Loader::load(const URLRequest& request, std::size_t limit, Ref<ApplicationDomain> domain) {
     begin(std::move(domain));
     _url = request.url;
-    _transfer = create<URLLoader>();
+    _transfer = create<URLLoader>(limit);
     for (const auto type : {Event::OPEN, ProgressEvent::PROGRESS, HTTPStatusEvent::HTTP_STATUS, ErrorEvent::IO_ERROR}) {
         _transfer->addEventListener(type, this, &Loader::passOn);
     }

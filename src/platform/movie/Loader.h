@@ -22,7 +22,8 @@ LoadedContent decodeContent(ByteView file, ApplicationDomain& domain);
 class Loader : public EventDispatcher {
 public:
     /// Without a domain, the movie's classes go into a new child of the app's own. Throws as `URLTransfer::load` does.
-    void load(const URLRequest& request, Ref<ApplicationDomain> domain = nullptr);
+    /// A file of more than the limit fails, as it does for a `URLLoader`.
+    void load(const URLRequest& request, std::size_t limit, Ref<ApplicationDomain> domain = nullptr);
     void loadBytes(Bytes bytes, Ref<ApplicationDomain> domain = nullptr);
     /// Ends the load, if there is one; no further event is sent.
     void close();

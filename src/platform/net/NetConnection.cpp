@@ -70,7 +70,7 @@ private:
 
     WeakRef<NetConnection> _connection;
     Responder _responder;
-    Ref<URLLoader> _loader = create<URLLoader>();
+    Ref<URLLoader> _loader = create<URLLoader>(limits::DATA_REPLY);
     std::string _name;
     bool _answered = false;
 };

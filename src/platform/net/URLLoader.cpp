@@ -7,12 +7,10 @@
 
 #include <fmt/core.h>
 #include <glib.h>
+#include <limits>
 
 namespace zorbel::platform {
 namespace {
-
-constexpr std::size_t STREAM_WINDOW = std::size_t{1} << 20U;
-constexpr std::size_t WHOLE_LIMIT = std::size_t{256} << 20U;
 
 using GlibText = std::unique_ptr<char, decltype(&g_free)>;
 
@@ -41,13 +39,16 @@ File resolveLocalUrl(const std::string& url) {
 
 class FileSource final : public Source {
 public:
-    explicit FileSource(std::string url) : _url(std::move(url)) {}
+    FileSource(std::string url, std::size_t limit) : _url(std::move(url)), _limit(limit) {}
 
     State pull(Bytes& into, std::size_t room) override {
         try {
             if (!_file) {
                 _file.emplace(resolveLocalUrl(_url).nativePath());
                 _size = _left = _file->size();
+                if (_size > _limit) {
+                    throw IOError(fmt::format("Cannot load {}: It is too large", _url));
+                }
             }
             const auto wanted = std::min(room, _left);
             if (_file->read(into, wanted) < wanted) {
@@ -62,6 +63,7 @@ public:
 
 private:
     std::string _url;
+    std::size_t _limit;
     std::optional<Descriptor> _file;
     std::size_t _size = 0;
     std::size_t _left = 0;
@@ -112,7 +114,9 @@ void URLTransfer::load(const URLRequest& request) {
     _buffer.clear();
     _bytesLoaded = _bytesTotal = 0;
     _opened = false;
-    _source = isNetworkUrl(_url) ? instance<Network>().open(request) : create<FileSource>(_url);
+    // A window's limit is only how much waits unread: a stream may take a file of any size.
+    const auto fileLimit = _buffering == Buffering::Whole ? _limit : std::numeric_limits<std::size_t>::max();
+    _source = isNetworkUrl(_url) ? instance<Network>().open(request) : create<FileSource>(_url, fileLimit);
     _nextStep = post(weakCallback(this, &URLTransfer::step));
 }
 
@@ -122,14 +126,17 @@ void URLTransfer::close() {
 }
 
 void URLTransfer::step() {
-    const auto limit = _buffering == Buffering::Whole ? WHOLE_LIMIT : STREAM_WINDOW;
+    const bool whole = _buffering == Buffering::Whole;
+    // A whole load takes a byte past its limit, which tells one of just the limit from a larger one.
+    const auto most = whole ? _limit + 1 : _limit;
     const auto before = _buffer.size();
-    const auto room = limit - std::min(limit, before);
+    const auto room = most - std::min(most, before);
     auto state = _source->pull(_buffer, room);
     const auto arrived = _buffer.size() - before;
     _bytesLoaded += static_cast<double>(arrived);
     _bytesTotal = state.bytesTotal;
-    if (room == 0 && _buffering == Buffering::Whole) {
+    if (whole && (_buffer.size() > _limit || state.bytesTotal > static_cast<double>(_limit))) {
+        _buffer = {};
         state = {.finished = true, .error = fmt::format("Cannot load {}: It is too large", _url)};
     }
 

@@ -1,6 +1,7 @@
 // Loading by URL: piece by piece, or whole.
 #pragma once
 
+#include "platform/core/Limits.h"
 #include "platform/core/Runtime.h"
 #include "platform/net/URLRequest.h"
 
@@ -43,7 +44,8 @@ public:
 protected:
     enum class Buffering { Whole, Window };
 
-    explicit URLTransfer(Buffering buffering) : _buffering(buffering) {}
+    /// A whole load fails when it passes the limit; a window holds up to it.
+    URLTransfer(Buffering buffering, std::size_t limit) : _buffering(buffering), _limit(limit) {}
 
     Bytes _buffer;
 
@@ -53,6 +55,7 @@ private:
     bool send(Event&& event);
 
     Buffering _buffering;
+    std::size_t _limit;
     std::string _url;
     Ref<Source> _source;
     Timeout _nextStep;
@@ -61,10 +64,12 @@ private:
     bool _opened = false;
 };
 
-/// Loads a whole file or reply into memory.
+/// Loads a whole file or reply into memory. One of more than the limit's bytes fails as too large: a file from its
+/// size before it is read, a reply as soon as it passes the limit.
 class URLLoader : public URLTransfer {
 public:
-    URLLoader() : URLTransfer(Buffering::Whole) {}
+    /// The limit suits what is loaded, from `limits`.
+    explicit URLLoader(std::size_t limit) : URLTransfer(Buffering::Whole, limit) {}
 
     [[nodiscard]] const Bytes& bytes() const { return _buffer; }
     /// Moves the bytes out of the loader.
@@ -77,11 +82,14 @@ public:
 /// and repeats its progress event every frame. What is unread at the end can still be read.
 class URLStream : public URLTransfer {
 public:
-    URLStream() : URLTransfer(Buffering::Window) {}
+    URLStream() : URLTransfer(Buffering::Window, WINDOW) {}
 
     [[nodiscard]] std::size_t bytesAvailable() const { return _buffer.size(); }
     /// Takes all that has arrived.
     [[nodiscard]] Bytes readBytes() { return std::exchange(_buffer, {}); }
+
+private:
+    static constexpr std::size_t WINDOW = std::size_t{1} << 20U;
 };
 
 } // namespace zorbel::platform

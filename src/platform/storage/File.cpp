@@ -256,15 +256,19 @@ bool File::exists() const {
     return access(_path.c_str(), F_OK) == 0;
 }
 
-Bytes File::readBytes() const {
+Bytes File::readBytes(std::size_t limit) const {
     const Descriptor in(_path);
     Bytes content;
-    in.read(content, in.size());
+    // One byte past the size is read, so that a file that grows meanwhile is never read far past its limit.
+    const auto size = in.size();
+    if (size > limit || in.read(content, size + 1) > limit) {
+        throw IOError(fmt::format("Cannot read {}: It is too large", _path), IOError::Reason::TooLarge);
+    }
     return content;
 }
 
-std::string File::readText() const {
-    return std::string(asText(readBytes()));
+std::string File::readText(std::size_t limit) const {
+    return std::string(asText(readBytes(limit)));
 }
 
 void File::createDirectory() const {

@@ -3,6 +3,7 @@
 
 #include "platform/core/Bytes.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Limits.h"
 #include "platform/core/Object.h"
 
 #include <optional>
@@ -18,6 +19,8 @@ public:
         Failed,
         /// What is in the file's place is no plain file: a folder or a FIFO, say. Nothing there is ever opened as one.
         NotAFile,
+        /// The file is larger than anything of its kind should be. Nothing more than its size is read.
+        TooLarge,
     };
 
     explicit IOError(const std::string& message, Reason reason = Reason::Failed) : Error(message), _reason(reason) {}
@@ -70,8 +73,9 @@ public:
     [[nodiscard]] std::string url() const;
 
     [[nodiscard]] bool exists() const;
-    [[nodiscard]] Bytes readBytes() const;
-    [[nodiscard]] std::string readText() const;
+    /// The whole file. One of more than `limit` bytes is refused, as `IOError::Reason::TooLarge`, from its size.
+    [[nodiscard]] Bytes readBytes(std::size_t limit) const;
+    [[nodiscard]] std::string readText(std::size_t limit) const;
 
     void createDirectory() const;
     /// Marks this folder as one that backup programs skip.

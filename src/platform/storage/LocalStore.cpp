@@ -52,7 +52,7 @@ LocalStore::LocalStore(File file) : _file(std::move(file)) {
         return;
     }
     try {
-        auto stored = parseJson(_file.readText());
+        auto stored = parseJson(_file.readText(limits::STORE_FILE));
         if (!stored.is<Dictionary>()) {
             throw Error("It holds no JSON object");
         }

@@ -27,7 +27,7 @@ void VideoStream::onCreate() {
 }
 
 void VideoStream::play(const std::string& url) {
-    const auto file = create<URLLoader>();
+    const auto file = create<URLLoader>(limits::VIDEO_FILE);
     file->addEventListener(ProgressEvent::PROGRESS, this, &VideoStream::onProgress);
     file->addEventListener(ErrorEvent::IO_ERROR, this, &VideoStream::onLoadFailed);
     file->load(URLRequest(url));

@@ -30,7 +30,7 @@ void ChildCreationModel::setCreationBytes(Bytes bytes) {
 
 void ChildCreationModel::load() {
     endFetch();
-    _loader = create<URLLoader>();
+    _loader = create<URLLoader>(limits::PICTURE_FILE);
     _loader->addEventListener(Event::COMPLETE, this, &ChildCreationModel::onFetched);
     _loader->addEventListener(ErrorEvent::IO_ERROR, this, &ChildCreationModel::onFetchFailed);
     try {

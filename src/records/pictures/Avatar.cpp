@@ -43,7 +43,7 @@ void Avatar::setPicture(Ref<Bitmap> picture) {
 Ref<Loader> Avatar::startLoad(const std::string& path) {
     auto loader = create<Loader>();
     try {
-        loader->load(URLRequest(BaseModel::addressOf(path)));
+        loader->load(URLRequest(BaseModel::addressOf(path)), limits::PICTURE_FILE);
     } catch (const ArgumentError& error) {
         trace(fmt::format("The picture [{}] cannot be loaded: {}", path, error.what()));
         return nullptr;

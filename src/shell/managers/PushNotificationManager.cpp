@@ -139,7 +139,7 @@ void PushNotificationManager::reportChanges() {
 }
 
 void PushNotificationManager::send(std::string_view path, const URLVariables& fields) {
-    const auto loader = create<URLLoader>();
+    const auto loader = create<URLLoader>(limits::SHORT_REPLY);
     for (const auto type : {Event::COMPLETE, ErrorEvent::IO_ERROR, ErrorEvent::SECURITY_ERROR}) {
         loader->addEventListener(type, this, &PushNotificationManager::onRequestEnded);
     }

@@ -17,7 +17,8 @@ using namespace platform;
 namespace {
 
 Ref<const Symbol> ownArt() {
-    return Movie::parse(File::applicationDirectory().resolvePath("library/player.movie").readText()).root;
+    return Movie::parse(File::applicationDirectory().resolvePath("library/player.movie").readText(limits::MOVIE_FILE))
+        .root;
 }
 
 } // namespace

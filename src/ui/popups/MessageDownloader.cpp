@@ -54,7 +54,7 @@ void MessageDownloader::onCreate() {
                             fmt::format("/promo.php?locale={}&appID={}&os={}", _language, device.descriptor().id,
                                         contains(device.capabilities().os, "Linux") ? "android" : "ios"));
     logger()->fatal(url);
-    _loader = create<URLLoader>();
+    _loader = create<URLLoader>(limits::DATA_REPLY);
     _loader->addEventListener(Event::COMPLETE, this, &MessageDownloader::onComplete);
     _loader->addEventListener(ErrorEvent::IO_ERROR, this, &MessageDownloader::onError);
     _loader->addEventListener(ErrorEvent::SECURITY_ERROR, this, &MessageDownloader::onError);

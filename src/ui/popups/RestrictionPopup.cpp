@@ -3,6 +3,7 @@
 #include "foundation/helpers/MovieClipHelpers.h"
 #include "foundation/settings/Settings.h"
 #include "platform/core/Json.h"
+#include "platform/core/Text.h"
 #include "platform/device/Device.h"
 #include "platform/device/Extension.h"
 #include "platform/display/Sprite.h"
@@ -84,7 +85,7 @@ void RestrictionPopup::sendRequest() {
     if (!_currentLevelId.empty()) {
         path += "&levelId=" + _currentLevelId;
     }
-    const auto request = create<URLLoader>();
+    const auto request = create<URLLoader>(limits::SHORT_REPLY);
     request->addEventListener(Event::COMPLETE, this, &RestrictionPopup::onRequestComplete);
     request->addEventListener(ErrorEvent::IO_ERROR, this, &RestrictionPopup::onRequestFailed);
     try {
@@ -108,7 +109,7 @@ void RestrictionPopup::onRequestComplete(Event& event) {
 
     const auto text = request->text();
     trace("Request successful");
-    trace(text);
+    trace(shortened(text));
     hideNoNetworkOverlay();
 
     const auto reply = parseReply(text);

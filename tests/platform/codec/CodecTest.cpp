@@ -45,7 +45,7 @@ struct ZipReaderTest : Test {
 TEST_F(ZipReaderTest, GivesTheEntriesInOrderAndWaitsWhilePaused) {
     file.write(zipOf({{"a/", ""}, {"a/ă.txt", "one"}, {"b", "two"}}));
     auto pauser = reader->subscribe(ZipEntryEvent::ENTRY, [&](Event&) { reader->pause(); });
-    reader->load(URLRequest("pack.zip"));
+    reader->load(URLRequest("pack.zip"), limits::PACK_DOWNLOAD);
     harness.runFrames(3);
     EXPECT_THAT(heard, ElementsAre("a/="));
     EXPECT_TRUE(reader->active());

@@ -53,7 +53,7 @@ TEST_F(MovieLoader, LoadsByUrlIntoADomainAndAgainFromTheBytes) {
     test::writeFile(_harness.appFolder() / "a.movie",
                     movieText(R"(<symbol name="root" frames="3"/><symbol name="duck" frames="7" export="true"/>)"));
     const auto app = ApplicationDomain::currentDomain();
-    _loader->load(URLRequest("a.movie"), app);
+    _loader->load(URLRequest("a.movie"), limits::MOVIE_FILE, app);
     ASSERT_EQ(outcome(), "complete");
     EXPECT_EQ(app->instantiate<MovieClip>("duck")->totalFrames(), 7);
     EXPECT_THROW(std::ignore = app->instantiate("root"), Error);
@@ -68,7 +68,7 @@ TEST_F(MovieLoader, LoadsByUrlIntoADomainAndAgainFromTheBytes) {
     EXPECT_TRUE(_loader->applicationDomain()->hasDefinition("egg"));
     EXPECT_FALSE(app->hasDefinition("egg"));
 
-    _loader->load(URLRequest("missing.movie"));
+    _loader->load(URLRequest("missing.movie"), limits::MOVIE_FILE);
     EXPECT_THAT(outcome(), HasSubstr("missing.movie"));
 }
 

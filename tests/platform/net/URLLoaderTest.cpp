@@ -16,8 +16,8 @@ using Delivery = HttpReply::Delivery;
 
 struct URLLoaderTest : Test {
     /// The status, if any, then the text or the reason.
-    std::string outcomeOf(const URLRequest& request) {
-        const auto loader = create<URLLoader>();
+    std::string outcomeOf(const URLRequest& request, std::size_t limit = limits::DATA_REPLY) {
+        const auto loader = create<URLLoader>(limit);
         std::string outcome;
         const auto listeners = {
             loader->subscribe<HTTPStatusEvent>(HTTPStatusEvent::HTTP_STATUS,
@@ -27,12 +27,15 @@ struct URLLoaderTest : Test {
         loader->load(request);
         EXPECT_EQ(outcome, "");
         EXPECT_TRUE(harness.runUntil([&] { return !loader->connected(); }));
+        bytesLoaded = loader->bytesLoaded();
         return outcome;
     }
 
     std::string outcomeOf(const std::string& url) { return outcomeOf(URLRequest(url)); }
 
     Harness harness;
+    /// By the last load.
+    double bytesLoaded = 0;
 };
 
 TEST_F(URLLoaderTest, ResolvesLocalUrlsWithoutStartingTheNetwork) {
@@ -62,7 +65,7 @@ TEST_F(URLLoaderTest, NoUrlLeadsOutsideItsRoot) {
 
 TEST_F(URLLoaderTest, ARequestWithoutAServerFailsToStart) {
     for (const auto* url : {"", "/upload", "?v=1"}) {
-        EXPECT_THROW(create<URLLoader>()->load(URLRequest(url)), ArgumentError);
+        EXPECT_THROW(create<URLLoader>(limits::DATA_REPLY)->load(URLRequest(url)), ArgumentError);
     }
 }
 
@@ -70,7 +73,7 @@ TEST_F(URLLoaderTest, SurvivesBeingClosedRestartedOrDroppedInItsOwnEvents) {
     writeFile(harness.appFolder() / "first", "1");
     writeFile(harness.appFolder() / "second", "2");
     for (const auto type : {Event::OPEN, ProgressEvent::PROGRESS}) {
-        auto loader = create<URLLoader>();
+        auto loader = create<URLLoader>(limits::DATA_REPLY);
         std::string loaded;
         const auto onComplete = loader->subscribe(Event::COMPLETE, [&](Event&) {
             loaded += loader->text();
@@ -128,7 +131,7 @@ TEST_F(URLLoaderTest, ATimeLimitEndsATransferThatKeepsTrickling) {
     for (const auto limit : {std::optional<Milliseconds>(60s), std::optional<Milliseconds>()}) {
         URLRequest request(server.url("/trickle?token=1"));
         request.timeLimit = limit;
-        const auto loader = create<URLLoader>();
+        const auto loader = create<URLLoader>(limits::DATA_REPLY);
         std::string failure;
         Milliseconds failedAt{};
         const auto listener = loader->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) {
@@ -145,6 +148,42 @@ TEST_F(URLLoaderTest, ATimeLimitEndsATransferThatKeepsTrickling) {
             EXPECT_TRUE(loader->connected());
             EXPECT_GT(loader->bytesLoaded(), 10);
         }
+    }
+}
+
+TEST_F(URLLoaderTest, AWholeLoadOverItsLimitFailsAsSoonAsItPassesIt) {
+    constexpr std::size_t LIMIT = 100'000;
+    HttpServer server;
+    const std::string full(LIMIT, '.');
+    writeFile(harness.appFolder() / "full", full);
+    writeFile(harness.appFolder() / "over", full + ".");
+    writeFile(harness.appFolder() / "holes", "");
+    std::filesystem::resize_file(harness.appFolder() / "holes", std::uintmax_t{40} << 30U);
+    server.reply("/full", {full});
+    server.reply("/over", {full + "."});
+    server.reply("/endless", {std::string(1000, ' '), 200, Delivery::Endless});
+    const struct {
+        std::string url;
+        bool fits;
+        /// What may arrive before it fails: a file is refused from its size, a reply once it passes the limit, with
+        /// what the network held unread just then, a megabyte at most.
+        double mostRead;
+    } cases[] = {
+        {"full", true, LIMIT},
+        {"over", false, 0},
+        {"holes", false, 0},
+        {server.url("/full"), true, LIMIT},
+        {server.url("/over"), false, LIMIT + 1},
+        {server.url("/endless"), false, LIMIT + 2.0 * limits::MiB},
+    };
+    for (const auto& [url, fits, mostRead] : cases) {
+        const auto outcome = outcomeOf(URLRequest(url), LIMIT);
+        if (fits) {
+            EXPECT_THAT(outcome, EndsWith(full)) << url;
+        } else {
+            EXPECT_THAT(outcome, EndsWith("!Cannot load " + url + ": It is too large")) << url;
+        }
+        EXPECT_LE(bytesLoaded, mostRead) << url;
     }
 }
 

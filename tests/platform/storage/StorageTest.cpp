@@ -25,7 +25,7 @@ TEST(FileTest, AFailedWriteLeavesTheOldContentAndNoLitter) {
     harness.failWrite(1);
     EXPECT_THROW(file.write("new"), IOError);
     file.append(asBytes("er"));
-    EXPECT_EQ(file.readText(), "older");
+    EXPECT_EQ(file.readText(limits::STORE_FILE), "older");
 
     EXPECT_THROW(folder.write("a file in a folder's place"), IOError);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.parent().nativePath()), {}), 1);
@@ -134,7 +134,7 @@ TEST(FileTest, BackgroundWritesKeepTheirOrderAndReportFromTheLoop) {
     EXPECT_THAT(succeeded, IsEmpty());
     harness.runFrames();
     EXPECT_THAT(succeeded, ElementsAre(true, true, false, true));
-    EXPECT_EQ(file.readText(), "abd");
+    EXPECT_EQ(file.readText(limits::STORE_FILE), "abd");
 
     file.deleteFile();
     const auto late = file.appendAsync(toBytes("e"), note);
@@ -166,7 +166,7 @@ TEST(FileTest, WhatIsNoPlainFileIsRefusedOnEveryRoadWithoutWaiting) {
         };
     };
     const std::pair<std::string_view, Road> roads[] = {
-        {"read", inForeground([](const File& file) { std::ignore = file.readBytes(); })},
+        {"read", inForeground([](const File& file) { std::ignore = file.readBytes(limits::STORE_FILE); })},
         {"read", inForeground([](const File& file) { std::ignore = ZipArchive(file); })},
         {"write", inForeground([](const File& file) { file.write("new"); })},
         {"write", inForeground([](const File& file) { file.append(toBytes("new")); })},
@@ -197,8 +197,8 @@ TEST(FileTest, AFileThatCannotBeReadIsNoFileOfAnotherKind) {
     const File file(harness.dataFolder() / "home/DataPackage.txt");
     file.write("kept");
     const UnreadableFile unreadable(file.nativePath());
-    for (const auto& road : std::initializer_list<std::function<void()>>{[&] { std::ignore = file.readBytes(); },
-                                                                         [&] { file.append(toBytes("more")); }}) {
+    for (const auto& road : std::initializer_list<std::function<void()>>{
+             [&] { std::ignore = file.readBytes(limits::STORE_FILE); }, [&] { file.append(toBytes("more")); }}) {
         try {
             road();
             ADD_FAILURE() << "It was opened";

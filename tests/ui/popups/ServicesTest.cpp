@@ -90,6 +90,19 @@ TEST_F(Permission, OnlyARefusalShowsAndATapRemovesIt) {
                 testing::MatchesRegex(R"(/request-app-permissions/\?&appId=\w+&deviceId=[0-9a-f]+&levelId=level2)"));
 }
 
+TEST_F(Permission, TheTraceShowsOnlyTheStartOfALongReply) {
+    answer({R"({"status": "Allowed", "message": ")" + std::string(50'000, 'a') + "\"}"});
+    start();
+    check.checkSchedule([] {}, "level2");
+    harness.runFor(1s);
+    ASSERT_TRUE(harness.traced("Request successful"));
+    for (const auto& line : harness.traceLines()) {
+        EXPECT_LE(line.size(), 300U) << line.substr(0, 300);
+    }
+    EXPECT_TRUE(harness.traced(R"({"status": "Allowed", "message": "aaa)"));
+    EXPECT_TRUE(harness.traced("aaa…"));
+}
+
 TEST_F(Permission, AnUnreachableServerBlocksTheAppAndIsAskedEveryTwentySeconds) {
     const auto deviceId = RecordingExtension::install(DeviceId::EXTENSION_ID);
     answer({"", 503});

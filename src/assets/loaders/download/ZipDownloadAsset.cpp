@@ -28,6 +28,13 @@ std::uint64_t onDisk(std::uint64_t size) {
     return size == 0 ? 0 : std::clamp<std::uint64_t>(size, limits::DISK_BLOCK, ZipDownloadAsset::MAX_UNPACKED_SIZE + 1);
 }
 
+/// A file over the limit of its kind would never load.
+void checkSizeOfEntry(const std::string& entryName, std::uint64_t size) {
+    if (size > limitOf(entryName)) {
+        throw Error(fmt::format("The entry [{}] holds more than {} kB", entryName, limitOf(entryName) >> 10U));
+    }
+}
+
 /// Where the archive may write: its pack's language folder, or all of storage when it is no language pack.
 File folderOf(const ExtensionPack& pack) {
     auto storage = File::applicationStorageDirectory();
@@ -108,6 +115,7 @@ void ZipDownloadAsset::onLoaded() {
         for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
             const auto entrySize = _archive->entrySize(index);
             destinationOf(_pack, _archive->entryName(index), entrySize > 0);
+            checkSizeOfEntry(_archive->entryName(index), entrySize);
             if ((size += onDisk(entrySize)) > MAX_UNPACKED_SIZE) {
                 throw tooLarge("claims to unpack to");
             }
@@ -161,6 +169,7 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
     }
     // A size of nothing in the directory may hide bytes, so the name is checked again for what was read.
     const auto destination = destinationOf(_pack, _archive->entryName(index), true);
+    checkSizeOfEntry(_archive->entryName(index), bytes.size());
     if (!destination.exists()) {
         _addedFiles.insert(destination.nativePath());
     }

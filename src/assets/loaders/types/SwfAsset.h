@@ -3,6 +3,8 @@
 
 #include "assets/loaders/types/TextAsset.h"
 
+#include <algorithm>
+
 namespace zorbel::platform {
 class ApplicationDomain;
 class DisplayObject;
@@ -17,7 +19,8 @@ public:
     using CloneCallback = std::function<void(const Ref<platform::DisplayObject>&)>;
 
     SwfAsset(std::string_view id, std::string_view url, bool stopAtLoadComplete)
-        : FileAsset(TYPE_SWF, id, url), _stopAtLoadComplete(stopAtLoadComplete) {}
+        : FileAsset(TYPE_SWF, id, url, std::max(platform::limits::MOVIE_FILE, platform::limits::PICTURE_FILE)),
+          _stopAtLoadComplete(stopAtLoadComplete) {}
 
     /// Where the movie's symbols are found by class name; null unless loaded.
     [[nodiscard]] const Ref<platform::ApplicationDomain>& applicationDomain() const { return _appDom; }
@@ -45,7 +48,8 @@ private:
 /// A movie that is loaded for its fonts, which are registered and become the content.
 class FontAsset final : public FileAsset {
 public:
-    FontAsset(std::string_view id, std::string_view url) : FileAsset(TYPE_FONT, id, url) {}
+    FontAsset(std::string_view id, std::string_view url)
+        : FileAsset(TYPE_FONT, id, url, platform::limits::MOVIE_FILE) {}
 
 private:
     Content decode(platform::URLLoader& file) override;

@@ -7,7 +7,7 @@ namespace zorbel::assets {
 using namespace platform;
 
 void FileAsset::openLoader() {
-    _loader = create<URLLoader>();
+    _loader = create<URLLoader>(_limit);
     addListeners(_loader);
     _loader->load(URLRequest(url()));
 }

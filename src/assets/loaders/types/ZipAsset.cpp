@@ -60,7 +60,7 @@ void ZipAsset::openLoader() {
     addListeners(_loader);
     _loader->addEventListener(ZipEntryEvent::ENTRY, this, &ZipAsset::onEntry);
     _loader->addEventListener(ZipReader::PARSE_ERROR, this, &ZipAsset::onParseError);
-    _loader->load(URLRequest(url()));
+    _loader->load(URLRequest(url()), limits::PACK_DOWNLOAD);
 }
 
 void ZipAsset::closeLoader() {
@@ -106,6 +106,9 @@ void ZipAsset::onParseError(ErrorEvent& event) {
 }
 
 Content ZipAsset::parse(const std::string& name, ZipEntryEvent& entry) {
+    if (entry.bytes().size() > limitOf(entry.name())) {
+        throw Error("It is too large");
+    }
     const auto extension = extensionOf(entry.name());
     if (extension == "txt") {
         return std::string(asText(entry.bytes()));
