@@ -3,8 +3,6 @@
 
 #include "assets/loaders/types/TextAsset.h"
 
-#include <algorithm>
-
 namespace zorbel::platform {
 class ApplicationDomain;
 class DisplayObject;
@@ -19,8 +17,7 @@ public:
     using CloneCallback = std::function<void(const Ref<platform::DisplayObject>&)>;
 
     SwfAsset(std::string_view id, std::string_view url, bool stopAtLoadComplete)
-        : FileAsset(TYPE_SWF, id, url, std::max(platform::limits::MOVIE_FILE, platform::limits::PICTURE_FILE)),
-          _stopAtLoadComplete(stopAtLoadComplete) {}
+        : FileAsset(TYPE_SWF, id, url, limitOf(url)), _stopAtLoadComplete(stopAtLoadComplete) {}
 
     /// Where the movie's symbols are found by class name; null unless loaded.
     [[nodiscard]] const Ref<platform::ApplicationDomain>& applicationDomain() const { return _appDom; }
