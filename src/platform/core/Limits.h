@@ -56,4 +56,14 @@ constexpr std::size_t PACK_ENTRIES = 4096;
 /// however small it is. Fixed rather than asked of the disk, so that the same pack is taken or refused everywhere.
 constexpr std::size_t DISK_BLOCK = 4 * KiB;
 
+// Text, as it is laid out. What is over its limit is cut off, and the rest shows.
+
+/// The characters of one text: 170 at most in a label, a few thousand in a screenful of the debug console.
+constexpr std::size_t LAID_OUT_CHARACTERS = 8 * KiB;
+/// Its lines, ended by any kind of line break: 4 at most in a label, some 80 in a screenful of the console.
+constexpr std::size_t LAID_OUT_LINES = 256;
+/// Combining marks in a row, on one letter. The texts are composed and have none; a letter written with its accents
+/// apart takes 3 at most. Shaping a row of marks costs the square of its length.
+constexpr std::size_t MARKS_IN_A_ROW = 30;
+
 } // namespace zorbel::platform::limits

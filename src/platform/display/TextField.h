@@ -8,7 +8,8 @@ namespace zorbel::platform {
 
 class TextPicture;
 
-/// Its origin is the top left corner of its box, which is its bounds. Text that overflows the box still shows.
+/// Its origin is the top left corner of its box, which is its bounds. Text that overflows the box still shows, unless
+/// the box shrinks it to fit.
 /// Texts are UTF-8, lines end in "\n", and positions count characters.
 class TextField : public InteractiveObject {
 public:

@@ -1,5 +1,6 @@
 #include "platform/render/TextPicture.h"
 
+#include "platform/core/Limits.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/Font.h"
@@ -63,6 +64,68 @@ void setRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
     pango_layout_set_font_description(layout, describe(runs.front().format).get());
 }
 
+bool holds(const Rectangle& outer, const Rectangle& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+
+bool breaksLine(gunichar character) {
+    return character == '\n' || character == '\r' || character == '\v' || character == '\f' || character == 0x85 ||
+           character == 0x2028 || character == 0x2029;
+}
+
+/// Shaping costs the square of a row of marks, and the layout and the outlines grow with the characters and the lines,
+/// so what is beyond the limits never reaches Pango. A mark beyond the limit is left out, and so is all the text after
+/// the last character or line that is allowed.
+std::vector<TextRun> bounded(std::vector<TextRun> runs) {
+    std::size_t characters = 0;
+    std::size_t lines = 1;
+    std::size_t marks = 0;
+    for (auto run = runs.begin(); run != runs.end(); ++run) {
+        const std::string_view text = run->text;
+        std::string kept;
+        for (std::size_t at = 0, size = 0; at < text.size(); at += size) {
+            size = std::min<std::size_t>(g_utf8_skip[static_cast<unsigned char>(text[at])], text.size() - at);
+            const gunichar character = g_utf8_get_char_validated(&text[at], static_cast<gssize>(size));
+            marks = g_unichar_ismark(character) ? marks + 1 : 0;
+            if (marks > limits::MARKS_IN_A_ROW) {
+                continue;
+            }
+            lines += breaksLine(character) ? 1 : 0;
+            if (characters == limits::LAID_OUT_CHARACTERS || lines > limits::LAID_OUT_LINES) {
+                run->text = std::move(kept);
+                runs.erase(std::next(run), runs.end());
+                return runs;
+            }
+            ++characters;
+            kept += text.substr(at, size);
+        }
+        run->text = std::move(kept);
+    }
+    return runs;
+}
+
+/// Narrows a run's glyphs, which start at `start` and stand in the box, to those that stand within the area, and moves
+/// the start to the first of them. False when none does. The outlines of the others would only be clipped away.
+bool keepWithin(PangoGlyphString& glyphs, double& start, const Rectangle& box, const Rectangle& area) {
+    if (box.y > area.bottom() || box.bottom() < area.y || box.x > area.right() || box.right() < area.x) {
+        return false;
+    }
+    const auto width = [&](int glyph) { return pango_units_to_double(glyphs.glyphs[glyph].geometry.width); };
+    int first = 0;
+    for (; first < glyphs.num_glyphs && start + width(first) < area.x; ++first) {
+        start += width(first);
+    }
+    int end = first;
+    for (double x = start; end < glyphs.num_glyphs && x <= area.right(); ++end) {
+        x += width(end);
+    }
+    glyphs.glyphs += first;
+    glyphs.log_clusters += first;
+    glyphs.num_glyphs = end - first;
+    return true;
+}
+
 /// The share of the spare width that lies to the left.
 double leftShare(TextAlign align) {
     return align == TextAlign::Left ? 0 : align == TextAlign::Center ? 0.5 : 1;
@@ -90,7 +153,7 @@ struct TextPicture::Layout {
 };
 
 TextPicture::TextPicture(std::vector<TextRun> runs, const TextBox& box)
-    : _runs(std::move(runs)), _style(box), _layout(std::make_unique<Layout>()) {
+    : _runs(bounded(std::move(runs))), _style(box), _layout(std::make_unique<Layout>()) {
     PangoLayout* const layout = _layout->pango.get();
     const TextFormat& format = _runs.front().format;
     setRuns(layout, _runs);
@@ -129,17 +192,22 @@ int TextPicture::indexAt(Point point) const {
     return static_cast<int>(g_utf8_strlen(pango_layout_get_text(layout), byteOffset)) + trailing;
 }
 
+bool TextPicture::shrinks() const {
+    return _style.shrinksToFit && _style.autoSize == TextFieldAutoSize::None;
+}
+
+double TextPicture::headroom() const {
+    return 0.4 * _runs.front().format.size;
+}
+
 void TextPicture::fit() {
     constexpr double SMALLEST_SCALE = 0.2;
     constexpr double SHRINK = 0.95;
-    // A line has room for accents above and below, which the box need not hold.
-    const double headroom = 0.4 * _runs.front().format.size;
-    const bool shrinks = _style.shrinksToFit && _style.autoSize == TextFieldAutoSize::None;
     for (;; _scale *= SHRINK) {
         _layout->measure(_style.wraps ? std::optional(_style.width / _scale) : std::nullopt);
         const Rectangle& lines = _layout->lines;
-        const bool fits = lines.width * _scale <= _style.width && (lines.height - headroom) * _scale <= _style.height;
-        if (!shrinks || fits || _scale < SMALLEST_SCALE) {
+        const bool fits = lines.width * _scale <= _style.width && (lines.height - headroom()) * _scale <= _style.height;
+        if (!shrinks() || fits || _scale < SMALLEST_SCALE) {
             return;
         }
     }
@@ -164,6 +232,11 @@ void TextPicture::arrange() {
     }
     if (_style.background || _style.border) {
         _bounds = _bounds.united(_box);
+    }
+    // Even at its smallest a text may not fit, nor may its marks: it shows no further than the room for accents.
+    if (const Rectangle room = _box.inflated(headroom() * _scale); shrinks() && !holds(room, _bounds)) {
+        _clip = room;
+        _bounds = _bounds.intersection(room);
     }
 }
 
@@ -194,8 +267,17 @@ void TextPicture::paintBox(const Canvas& canvas) const {
 
 void TextPicture::paint(Canvas& canvas) const {
     paintBox(canvas);
+    if (_clip) {
+        cairo_rectangle(canvas.cairo(), _clip->x, _clip->y, _clip->width, _clip->height);
+        cairo_clip(canvas.cairo());
+    }
     cairo_translate(canvas.cairo(), _origin.x, _origin.y);
     cairo_scale(canvas.cairo(), _scale, _scale);
+    // The clip, where the lines stand.
+    const auto shown = _clip ? std::optional(Matrix::translation(-_origin.x, -_origin.y)
+                                                 .then(Matrix::scaling(1 / _scale, 1 / _scale))
+                                                 .apply(*_clip))
+                             : std::nullopt;
     // The outlines are made untransformed, or Cairo would keep a font for every angle.
     const Canvas scratch;
     const Owned<PangoLayoutIter, pango_layout_iter_free> cursor(pango_layout_get_iter(_layout->pango.get()));
@@ -206,9 +288,14 @@ void TextPicture::paint(Canvas& canvas) const {
             pango_layout_iter_get_run_extents(cursor.get(), nullptr, &extents);
             const Rectangle box = fromPango(extents);
             const double baseline = pango_units_to_double(pango_layout_iter_get_baseline(cursor.get()));
+            PangoGlyphString glyphs = *run->glyphs;
+            double start = box.x;
+            if (shown && !keepWithin(glyphs, start, box, shown->inflated(format.size))) {
+                continue;
+            }
             cairo_new_path(scratch.cairo());
-            cairo_move_to(scratch.cairo(), box.x, baseline);
-            pango_cairo_glyph_string_path(scratch.cairo(), run->item->analysis.font, run->glyphs);
+            cairo_move_to(scratch.cairo(), start, baseline);
+            pango_cairo_glyph_string_path(scratch.cairo(), run->item->analysis.font, &glyphs);
             const Owned<cairo_path_t, cairo_path_destroy> outlines(cairo_copy_path(scratch.cairo()));
             cairo_append_path(canvas.cairo(), outlines.get());
             canvas.setColor(format.color);

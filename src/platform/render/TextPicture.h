@@ -7,6 +7,8 @@
 namespace zorbel::platform {
 
 /// The layout is the same at every scale. The letters are painted as outlines, so they can turn and glide.
+/// A text beyond the limits of a layout is cut to them. One that shrinks to fit stays in its box, with the room that
+/// its lines have for accents.
 class TextPicture final : public Picture {
 public:
     /// There is at least one run, if only an empty one.
@@ -17,6 +19,8 @@ public:
     [[nodiscard]] const Rectangle& box() const { return _box; }
     /// Where the lines stand.
     [[nodiscard]] const Rectangle& textBounds() const { return _text; }
+    /// What is laid out: the runs, less what the limits cut off.
+    [[nodiscard]] const std::vector<TextRun>& runs() const { return _runs; }
     [[nodiscard]] int lineCount() const;
     /// From a position in the text, counted in characters, to its place in the box, and back.
     [[nodiscard]] Rectangle caretAt(int index) const;
@@ -28,6 +32,9 @@ public:
 private:
     struct Layout;
 
+    [[nodiscard]] bool shrinks() const;
+    /// A line has room for accents above and below, which the box need not hold.
+    [[nodiscard]] double headroom() const;
     void fit();
     void arrange();
     void paintBox(const Canvas& canvas) const;
@@ -41,6 +48,7 @@ private:
     Rectangle _box;
     Rectangle _text;
     Rectangle _bounds;
+    std::optional<Rectangle> _clip;
 };
 
 } // namespace zorbel::platform

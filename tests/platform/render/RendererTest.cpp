@@ -1,8 +1,11 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Limits.h"
 #include "platform/core/Numbers.h"
+#include "platform/core/Text.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/TextField.h"
+#include "platform/render/TextPicture.h"
 #include "support/Harness.h"
 #include "support/Movies.h"
 
@@ -158,6 +161,75 @@ TEST_F(Rendering, TextStandsInTheMiddleOfItsBox) {
     _screen.show(*test::movieFrom(R"(<symbol name="root">
         <text x="20" width="200" height="160" size="60" color="#0000ff" align="center" valign="middle">8</text></symbol>)"));
     EXPECT_LT((_screen.middleOfBlue() - Point{120, 80}).length(), 5);
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string whole;
+    for (std::size_t time = 0; time < times; ++time) {
+        whole += text;
+    }
+    return whole;
+}
+
+/// Shaping a row of marks costs its square, and the outlines their number: a label of a pack must not freeze the game
+/// nor fill its memory, nor run out of its box.
+TEST_F(Rendering, ALabelIsCutToTheLimitsOfALayoutAndStaysInItsBox) {
+    const std::string acute = "\u0301";
+    const std::string joinedAcute = "\u0301\u034F";
+    const std::string emoji = "👨‍👩‍👧‍👦🏳️‍🌈👩🏽‍🚀";
+    const auto firstCharacters = [](const std::string& text) {
+        return fromCodePoints(toCodePoints(text).substr(0, limits::LAID_OUT_CHARACTERS));
+    };
+    const std::size_t lastLine = limits::LAID_OUT_LINES - 1;
+    const struct {
+        std::string text;
+        std::string laidOut;
+        bool wraps = false;
+    } cases[] = {
+        {"Acasă", "Acasă"},
+        {"H" + repeated(acute, 100'000), "H" + repeated(acute, limits::MARKS_IN_A_ROW)},
+        {"H" + repeated(joinedAcute, 50'000), "H" + repeated(joinedAcute, limits::MARKS_IN_A_ROW / 2)},
+        {std::string(100'000, 'a'), std::string(limits::LAID_OUT_CHARACTERS, 'a'), true},
+        {repeated(emoji, 2000), firstCharacters(repeated(emoji, 2000))},
+        {repeated(emoji + " ", 2000), firstCharacters(repeated(emoji + " ", 2000)), true},
+        {repeated("Home\n", 10'000), repeated("Home\n", lastLine) + "Home", true},
+        {repeated("Home\u2028", 10'000), repeated("Home\u2028", lastLine) + "Home"},
+    };
+    const TextFormat label{.size = 18, .color = 0x0000FF, .bold = true, .align = TextAlign::Center};
+    const Rectangle place{50, 60, 140, 31};
+    for (const auto& [text, laidOut, wraps] : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        const TextBox box{.width = place.width,
+                          .height = place.height,
+                          .wraps = wraps,
+                          .centersVertically = true,
+                          .shrinksToFit = true};
+        const auto picture = create<TextPicture>(std::vector<TextRun>{{text, label}}, box);
+        ASSERT_EQ(picture->runs().size(), 1);
+        EXPECT_EQ(picture->runs().front().text, laidOut);
+
+        const auto field = create<TextField>();
+        field->setDefaultTextFormat(label);
+        field->setPosition(place.topLeft());
+        field->setWidth(place.width);
+        field->setHeight(place.height);
+        field->setWordWrap(wraps);
+        field->setCentersVertically(true);
+        field->setShrinksToFit(true);
+        field->setText(text);
+        const auto root = create<Sprite>();
+        root->addChild(field);
+        _screen.show(*root);
+        // The room that a line has for accents, and the pixels that it touches.
+        const Rectangle room = place.inflated(0.4 * label.size + 1);
+        int outside = 0;
+        for (int y = 0; y < _screen.pixels.height(); ++y) {
+            for (int x = 0; x < _screen.pixels.width(); ++x) {
+                outside += room.contains({x + 0.5, y + 0.5}) || _screen.pixels.colorAt(x, y) == WHITE ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 TEST_F(Rendering, TranslucentShapesShowMirroredAndTurned) {
