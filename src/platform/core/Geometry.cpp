@@ -21,6 +21,10 @@ bool Rectangle::contains(Point point) const {
     return point.x >= x && point.x < right() && point.y >= y && point.y < bottom();
 }
 
+bool Rectangle::encloses(const Rectangle& other) const {
+    return other.x >= x && other.y >= y && other.right() <= right() && other.bottom() <= bottom();
+}
+
 Rectangle Rectangle::intersection(const Rectangle& other) const {
     const auto shared = fromEdges(std::max(x, other.x), std::max(y, other.y), std::min(right(), other.right()),
                                   std::min(bottom(), other.bottom()));

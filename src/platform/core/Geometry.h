@@ -31,6 +31,8 @@ struct Rectangle {
 
     /// The left and top edges are inside, the right and bottom edges are not.
     [[nodiscard]] bool contains(Point point) const;
+    /// Whether the other lies wholly inside, edges included.
+    [[nodiscard]] bool encloses(const Rectangle& other) const;
     [[nodiscard]] bool intersects(const Rectangle& other) const { return !intersection(other).isEmpty(); }
     [[nodiscard]] Rectangle intersection(const Rectangle& other) const;
     /// The smallest rectangle round both; an empty one does not count.

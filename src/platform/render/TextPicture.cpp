@@ -64,11 +64,6 @@ void setRuns(PangoLayout* layout, const std::vector<TextRun>& runs) {
     pango_layout_set_font_description(layout, describe(runs.front().format).get());
 }
 
-bool holds(const Rectangle& outer, const Rectangle& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
-           inner.bottom() <= outer.bottom();
-}
-
 bool breaksLine(gunichar character) {
     return character == '\n' || character == '\r' || character == '\v' || character == '\f' || character == 0x85 ||
            character == 0x2028 || character == 0x2029;
@@ -234,7 +229,7 @@ void TextPicture::arrange() {
         _bounds = _bounds.united(_box);
     }
     // Even at its smallest a text may not fit, nor may its marks: it shows no further than the room for accents.
-    if (const Rectangle room = _box.inflated(headroom() * _scale); shrinks() && !holds(room, _bounds)) {
+    if (const Rectangle room = _box.inflated(headroom() * _scale); shrinks() && !room.encloses(_bounds)) {
         _clip = room;
         _bounds = _bounds.intersection(room);
     }
