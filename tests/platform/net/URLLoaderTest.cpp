@@ -8,7 +8,7 @@
 #include <thread>
 #include <zlib.h>
 
-// NOLINTBEGIN(bugprone-reserved-identifier): the sanitizers' own names, which a build without them lacks
+// NOLINTBEGIN(bugprone-reserved-identifier): the sanitizers choose these names; weak, as other builds lack them
 extern "C" {
 [[gnu::weak]] int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
                                                             void (*)(const volatile void*));
