@@ -10,6 +10,7 @@ using Delivery = HttpReply::Delivery;
 constexpr const char* LOOPBACK = "127.0.0.1";
 constexpr const char* CONTENT_TYPE = "application/octet-stream";
 constexpr std::size_t ENDLESS_LIMIT = std::size_t{1} << 30U;
+constexpr std::size_t CHUNK = 16'384;
 
 /// One lock for all servers, since the harness asks across them.
 std::mutex mutex;
@@ -78,6 +79,9 @@ private:
     void respond(const httplib::Request& in, httplib::Response& out) {
         const auto reply = replyTo(in);
         out.status = reply.status;
+        for (const auto& [name, value] : reply.headers) {
+            out.set_header(name, value);
+        }
         if (reply.delivery == Delivery::Stalled) {
             stall(in.remote_port);
         }
@@ -92,6 +96,16 @@ private:
                     return true;
                 }
                 return !body.empty() && sink.write(body.data(), body.size());
+            });
+            return;
+        }
+        if (reply.delivery == Delivery::Chunked) {
+            out.set_chunked_content_provider(CONTENT_TYPE, [body = reply.body](size_t sent, httplib::DataSink& sink) {
+                if (sent == body.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body.data() + sent, std::min(CHUNK, body.size() - sent));
             });
             return;
         }

@@ -32,12 +32,16 @@ struct HttpReply {
         /// One byte of the body on each `release`.
         Trickled,
         /// The body again and again, with no length, until the client hangs up (or a gigabyte has gone).
-        Endless
+        Endless,
+        /// The body once, in pieces of the chunked transfer coding.
+        Chunked
     };
 
     std::string body;
     int status = 200;
     Delivery delivery = Delivery::Whole;
+    /// Sent as they stand, before those that the delivery needs.
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 /// The harness holds its clock while this server works on a request, however slow the machine is, and lets it run

@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -52,6 +53,19 @@ const Curl& curl() {
     return functions;
 }
 
+/// Whether a line of a reply's head names a transfer coding other than chunked. The library would undo any such
+/// coding into buffers of its own, where a reply of a few kilobytes can unfold to a thousand times its size beyond any
+/// limit of ours; chunked changes no size.
+bool hasForeignCoding(std::string_view line) {
+    constexpr std::string_view NAME = "transfer-encoding:";
+    if (toLowerCase(line.substr(0, NAME.size())) != NAME) {
+        return false;
+    }
+    return std::ranges::any_of(split(line.substr(NAME.size()), ","), [](const std::string& coding) {
+        return !trim(coding).empty() && toLowerCase(trim(coding)) != "chunked";
+    });
+}
+
 std::string hostsWithoutProxy() {
     const char* const lower = std::getenv("no_proxy");
     const char* const given = lower ? lower : std::getenv("NO_PROXY");
@@ -63,8 +77,8 @@ std::string hostsWithoutProxy() {
 /// One request and its reply.
 class Network::Exchange final : public Source {
 public:
-    Exchange(Ref<Network> network, const URLRequest& request)
-        : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))),
+    Exchange(Ref<Network> network, const URLRequest& request, std::size_t limit)
+        : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))), _room(limit),
           _timeLimit(request.timeLimit) {
         set(CURLOPT_URL, replaceAll(request.url, " ", "%20").c_str());
         set(CURLOPT_PROTOCOLS_STR, PROTOCOLS);
@@ -77,6 +91,8 @@ public:
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_QUICK_EXIT, 1L); // or cancelling would wait for a name look-up that hangs
         set(CURLOPT_BUFFERSIZE, RECEIVE_BUFFER);
+        set(CURLOPT_HEADERFUNCTION, &Exchange::readHeader);
+        set(CURLOPT_HEADERDATA, this);
         set(CURLOPT_WRITEFUNCTION, &Exchange::receive);
         set(CURLOPT_WRITEDATA, this);
         if (request.method == URLRequest::Method::Post) {
@@ -113,7 +129,9 @@ public:
     void finish(CURLcode result) {
         const auto status = static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE));
         _state.finished = true;
-        if (result == CURLE_OK) {
+        if (_refusal) {
+            _state.error = _refusal;
+        } else if (result == CURLE_OK) {
             _state.opened = true;
             _state.httpStatus = status;
         } else if (result == CURLE_HTTP_RETURNED_ERROR) {
@@ -145,13 +163,30 @@ private:
         set(CURLOPT_HTTPHEADER, _headers.get());
     }
 
+    /// Ends the transfer with the reason, from a callback of the library.
+    std::size_t refuse(std::string_view reason) {
+        _refusal = fmt::format("Cannot load {}: {}", _address, reason);
+        return CURL_WRITEFUNC_ERROR;
+    }
+
+    static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
+        auto& self = *static_cast<Exchange*>(context);
+        return hasForeignCoding({data, size}) ? self.refuse("It is sent in a transfer coding other than chunked")
+                                              : size;
+    }
+
+    /// A reply past its limit ends here and now: paused, the library would go on taking bytes in for it.
     static std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
         self._state.opened = true;
+        if (size > self._room) {
+            return self.refuse("It is too large");
+        }
         if (self._unread.size() >= UNREAD_LIMIT) {
             self._paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
+        self._room -= size;
         self._unread.insert(self._unread.end(), data, data + size);
         return size;
     }
@@ -175,6 +210,9 @@ private:
     std::string _address;
     std::unique_ptr<curl_slist, decltype(Curl::slist_free_all)> _headers{nullptr, curl().slist_free_all};
     std::unique_ptr<CURL, decltype(Curl::easy_cleanup)> _easy{curl().easy_init(), curl().easy_cleanup};
+    /// How many more bytes the reply may have.
+    std::size_t _room;
+    std::optional<std::string> _refusal;
     State _state;
     Bytes _unread;
     bool _paused = false;
@@ -200,8 +238,8 @@ void Network::onCreate() {
     Runtime::current().attach(refTo(this));
 }
 
-Ref<Source> Network::open(const URLRequest& request) {
-    return create<Exchange>(refTo(this), request);
+Ref<Source> Network::open(const URLRequest& request, std::size_t limit) {
+    return create<Exchange>(refTo(this), request, limit);
 }
 
 void Network::poll() {

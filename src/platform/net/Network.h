@@ -15,7 +15,9 @@ public:
     explicit Network(SingletonKey<Network> key);
     ~Network() override;
 
-    [[nodiscard]] Ref<Source> open(const URLRequest& request);
+    /// A reply of more than `limit` bytes, as they come over the wire, fails as too large as soon as it passes it. One
+    /// in a transfer coding other than chunked fails from its head.
+    [[nodiscard]] Ref<Source> open(const URLRequest& request, std::size_t limit);
 
     void poll() override;
 

@@ -114,9 +114,9 @@ void URLTransfer::load(const URLRequest& request) {
     _buffer.clear();
     _bytesLoaded = _bytesTotal = 0;
     _opened = false;
-    // A window's limit is only how much waits unread: a stream may take a file of any size.
-    const auto fileLimit = _buffering == Buffering::Whole ? _limit : std::numeric_limits<std::size_t>::max();
-    _source = isNetworkUrl(_url) ? instance<Network>().open(request) : create<FileSource>(_url, fileLimit);
+    // A window's limit is only how much waits unread: a stream may take a file or reply of any size.
+    const auto limit = _buffering == Buffering::Whole ? _limit : std::numeric_limits<std::size_t>::max();
+    _source = isNetworkUrl(_url) ? instance<Network>().open(request, limit) : create<FileSource>(_url, limit);
     _nextStep = post(weakCallback(this, &URLTransfer::step));
 }
 
@@ -137,7 +137,8 @@ void URLTransfer::step() {
     _bytesTotal = state.bytesTotal;
     if (whole && (_buffer.size() > _limit || state.bytesTotal > static_cast<double>(_limit))) {
         _buffer = {};
-        state = {.finished = true, .error = fmt::format("Cannot load {}: It is too large", _url)};
+        state = {.finished = true,
+                 .error = fmt::format("Cannot load {}: It is too large", _url.substr(0, _url.find('?')))};
     }
 
     if (state.opened && !std::exchange(_opened, true) && !send(Event(Event::OPEN))) {

@@ -6,6 +6,15 @@
 #include "support/HttpServer.h"
 
 #include <thread>
+#include <zlib.h>
+
+// NOLINTBEGIN(bugprone-reserved-identifier): the sanitizers choose these names; weak, as other builds lack them
+extern "C" {
+[[gnu::weak]] int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                            void (*)(const volatile void*));
+[[gnu::weak]] std::size_t __sanitizer_get_allocated_size(const volatile void* address);
+}
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace zorbel::test {
 namespace {
@@ -13,6 +22,57 @@ namespace {
 using namespace platform;
 using namespace testing;
 using Delivery = HttpReply::Delivery;
+
+constexpr int GZIP = 16 + MAX_WBITS;
+constexpr int DEFLATE = MAX_WBITS;
+
+/// So many zero bytes, compressed as well as the format allows: about a thousand to one.
+std::string compressedZeros(std::size_t size, int format) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, format, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    std::vector<Bytef> zeros(limits::MiB);
+    std::array<char, 4096> out{};
+    std::string compressed;
+    for (int result = Z_OK; result != Z_STREAM_END;) {
+        if (stream.avail_in == 0 && size > 0) {
+            stream.next_in = zeros.data();
+            stream.avail_in = static_cast<uInt>(std::min(size, zeros.size()));
+            size -= stream.avail_in;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = out.size();
+        result = deflate(&stream, size == 0 ? Z_FINISH : Z_NO_FLUSH);
+        compressed.append(out.data(), out.size() - stream.avail_out);
+    }
+    deflateEnd(&stream);
+    return compressed;
+}
+
+/// The sanitizers' allocator tells of every allocation and release, the transfer library's among them.
+std::atomic<std::int64_t> heapInUse = 0;
+std::atomic<std::int64_t> heapPeak = 0;
+
+void onAllocation(const volatile void* /*address*/, std::size_t size) {
+    const auto inUse = heapInUse += static_cast<std::int64_t>(size);
+    for (auto peak = heapPeak.load(); inUse > peak && !heapPeak.compare_exchange_weak(peak, inUse);) {
+    }
+}
+
+void onRelease(const volatile void* address) {
+    heapInUse -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(address));
+}
+
+/// The most bytes that the heap held at once while the action ran, above what it held before.
+std::size_t heapPeakOf(const std::function<void()>& action) {
+    static const bool watched = __sanitizer_install_malloc_and_free_hooks &&
+                                __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease) != 0;
+    if (!watched) {
+        throw std::runtime_error("Only the sanitizers' allocator tells how much the heap holds");
+    }
+    const auto before = heapPeak = heapInUse.load();
+    action();
+    return static_cast<std::size_t>(heapPeak - before);
+}
 
 struct URLLoaderTest : Test {
     /// The status, if any, then the text or the reason.
@@ -165,8 +225,7 @@ TEST_F(URLLoaderTest, AWholeLoadOverItsLimitFailsAsSoonAsItPassesIt) {
     const struct {
         std::string url;
         bool fits;
-        /// What may arrive before it fails: a file is refused from its size, a reply once it passes the limit, with
-        /// what the network held unread just then, a megabyte at most.
+        /// What may arrive before it fails: a file is refused from its size, a reply once it passes the limit.
         double mostRead;
     } cases[] = {
         {"full", true, LIMIT},
@@ -174,7 +233,7 @@ TEST_F(URLLoaderTest, AWholeLoadOverItsLimitFailsAsSoonAsItPassesIt) {
         {"holes", false, 0},
         {server.url("/full"), true, LIMIT},
         {server.url("/over"), false, LIMIT + 1},
-        {server.url("/endless"), false, LIMIT + 2.0 * limits::MiB},
+        {server.url("/endless"), false, LIMIT},
     };
     for (const auto& [url, fits, mostRead] : cases) {
         const auto outcome = outcomeOf(URLRequest(url), LIMIT);
@@ -184,6 +243,62 @@ TEST_F(URLLoaderTest, AWholeLoadOverItsLimitFailsAsSoonAsItPassesIt) {
             EXPECT_THAT(outcome, EndsWith("!Cannot load " + url + ": It is too large")) << url;
         }
         EXPECT_LE(bytesLoaded, mostRead) << url;
+    }
+}
+
+TEST_F(URLLoaderTest, AReplyOverItsLimitEndsAtOnceHoweverItIsEncoded) {
+    constexpr auto LIMIT = limits::SHORT_REPLY;
+    // Each unfolds to more than the transfer library would hold for a transfer that waits for its reader.
+    constexpr std::size_t UNFOLDED = 80 * limits::MiB;
+    const auto gzip = compressedZeros(UNFOLDED, GZIP);
+    const auto deflate = compressedZeros(UNFOLDED, DEFLATE);
+    ASSERT_THAT(gzip.size(), AllOf(Gt(LIMIT), Lt(2 * LIMIT)));
+    const std::string honest(LIMIT, '.');
+    const std::string coding = "It is sent in a transfer coding other than chunked";
+    const std::string tooLarge = "It is too large";
+    const struct {
+        std::string path;
+        HttpReply reply;
+        /// Of a whole load; "" when it loads.
+        std::string failure;
+    } cases[] = {
+        {"/gzip", {gzip, 200, Delivery::Whole, {{"Transfer-Encoding", "gzip"}}}, coding},
+        {"/deflate", {deflate, 200, Delivery::Whole, {{"transfer-encoding", "Deflate"}}}, coding},
+        {"/chunked-gzip", {gzip, 200, Delivery::Chunked, {{"Transfer-Encoding", "gzip"}}}, coding},
+        {"/content-gzip", {gzip, 200, Delivery::Whole, {{"Content-Encoding", "gzip"}}}, tooLarge},
+        {"/plain", {std::string(1000, '.'), 200, Delivery::Endless}, tooLarge},
+        {"/chunked", {honest, 200, Delivery::Chunked, {{"Transfer-Encoding", "chunked"}}}, ""},
+    };
+    HttpServer server;
+    for (const auto& [path, reply, failure] : cases) {
+        server.reply(path, reply);
+    }
+    // A stream that nobody reads holds its window of a megabyte, and about as much waits unread below it.
+    constexpr std::size_t MOST_HEAP = 8 * limits::MiB;
+
+    for (const auto& [path, reply, failure] : cases) {
+        const auto url = server.url(path);
+        std::string outcome;
+        EXPECT_LE(heapPeakOf([&] { outcome = outcomeOf(URLRequest(url + "?token=1"), LIMIT); }), MOST_HEAP) << path;
+        EXPECT_THAT(outcome, EndsWith(failure.empty() ? honest : "!Cannot load " + url + ": " + failure)) << path;
+        EXPECT_LE(bytesLoaded, LIMIT) << path;
+
+        // A stream has no limit of its own: it waits while its window is full, and only a transfer coding fails it.
+        const auto stream = create<URLStream>();
+        std::string streamFailure;
+        const auto listener =
+            stream->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) { streamFailure = event.text(); });
+        EXPECT_LE(heapPeakOf([&] {
+                      stream->load(URLRequest(url));
+                      harness.runFor(5s);
+                  }),
+                  MOST_HEAP)
+            << path;
+        EXPECT_EQ(streamFailure, failure == coding ? "Cannot load " + url + ": " + coding : "") << path;
+        EXPECT_LE(stream->bytesLoaded(), 2 * limits::MiB) << path;
+        if (failure.empty()) {
+            EXPECT_EQ(asText(stream->readBytes()), honest);
+        }
     }
 }
 
