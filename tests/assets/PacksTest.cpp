@@ -47,53 +47,84 @@ std::string understated(std::string archive, char claimed = 1) {
     return archive;
 }
 
+/// Fields as their values and their sizes in bytes, least significant byte first, as an archive's records hold them.
+std::string fields(std::initializer_list<std::pair<std::uint64_t, int>> values) {
+    std::string bytes;
+    for (auto [value, size] : values) {
+        for (; size-- > 0; value >>= 8U) {
+            bytes += static_cast<char>(value & 0xFFU);
+        }
+    }
+    return bytes;
+}
+
+std::uint64_t fieldAt(std::string_view archive, std::size_t at, int size) {
+    std::uint64_t value = 0;
+    while (size-- > 0) {
+        value = (value << 8U) | static_cast<std::uint8_t>(archive[at + size]);
+    }
+    return value;
+}
+
+/// The 64-bit end record of a directory, at `at`, and the locator that follows it.
+std::string endRecord64(std::uint64_t at, std::uint64_t entries, std::uint64_t size, std::uint64_t offset) {
+    return fields({{0x06064b50, 4},
+                   {44, 8},
+                   {45, 2},
+                   {45, 2},
+                   {0, 8},
+                   {entries, 8},
+                   {entries, 8},
+                   {size, 8},
+                   {offset, 8},
+                   {0x07064b50, 4},
+                   {0, 4},
+                   {at, 8},
+                   {1, 4}});
+}
+
 /// `count` folder entries "a/" that share one local header, as a hostile archive packs them: 48 bytes each. In the
 /// 64-bit form only the 64-bit end record gives the count, and the old one claims a single entry. `records` end
-/// records follow each other, each claiming them all.
+/// records follow each other, each claiming them all, and each giving the count modulo 65536 as its field holds it.
 std::string foldersOnOneHeader(std::uint32_t count, bool zip64 = false, int records = 1) {
-    std::string archive;
-    // Each field as its value and its size in bytes, least significant byte first.
-    const auto put = [&](std::initializer_list<std::pair<std::uint64_t, int>> fields) {
-        for (auto [value, size] : fields) {
-            for (; size-- > 0; value >>= 8U) {
-                archive += static_cast<char>(value & 0xFFU);
-            }
-        }
-    };
     const std::string name = "a/";
-    put({{0x04034b50, 4}, {20, 2}, {0, 20}, {name.size(), 2}, {0, 2}});
-    archive += name;
+    auto archive = fields({{0x04034b50, 4}, {20, 2}, {0, 20}, {name.size(), 2}, {0, 2}}) + name;
     const auto directory = archive.size();
     for (std::uint32_t entry = 0; entry < count; ++entry) {
-        put({{0x02014b50, 4}, {20, 2}, {20, 2}, {0, 20}, {name.size(), 2}, {0, 16}});
-        archive += name;
+        archive += fields({{0x02014b50, 4}, {20, 2}, {20, 2}, {0, 20}, {name.size(), 2}, {0, 16}}) + name;
     }
     const auto directorySize = archive.size() - directory;
     if (zip64) {
-        const auto record = archive.size();
-        put({{0x06064b50, 4},
-             {44, 8},
-             {45, 2},
-             {45, 2},
-             {0, 8},
-             {count, 8},
-             {count, 8},
-             {directorySize, 8},
-             {directory, 8}});
-        put({{0x07064b50, 4}, {0, 4}, {record, 8}, {1, 4}});
+        archive += endRecord64(archive.size(), count, directorySize, directory);
     }
     constexpr int END_RECORD_SIZE = 22;
     const std::uint64_t claimed = zip64 ? 1 : count;
     for (int record = records; record-- > 0;) {
-        put({{0x06054b50, 4},
-             {0, 4},
-             {claimed, 2},
-             {claimed, 2},
-             {zip64 ? 0xFFFFFFFF : directorySize, 4},
-             {zip64 ? 0xFFFFFFFF : directory, 4},
-             {record * END_RECORD_SIZE, 2}});
+        archive += fields({{0x06054b50, 4},
+                           {0, 4},
+                           {claimed, 2},
+                           {claimed, 2},
+                           {zip64 ? 0xFFFFFFFF : directorySize, 4},
+                           {zip64 ? 0xFFFFFFFF : directory, 4},
+                           {record * END_RECORD_SIZE, 2}});
     }
     return archive;
+}
+
+/// The same archive in the 64-bit form, as some writers make it: the old end record holds all ones, which only say
+/// that the 64-bit record gives the directory.
+std::string inZip64Form(std::string archive) {
+    const auto end = archive.rfind("PK\5\6");
+    const auto records =
+        endRecord64(end, fieldAt(archive, end + 10, 2), fieldAt(archive, end + 12, 4), fieldAt(archive, end + 16, 4));
+    archive.replace(end + 8, 12, fields({{0xFFFF, 2}, {0xFFFF, 2}, {0xFFFFFFFF, 4}, {0xFFFFFFFF, 4}}));
+    return archive.insert(end, records);
+}
+
+/// The same archive, which has no comment, with one.
+std::string commented(std::string archive, const std::string& comment) {
+    archive.replace(archive.size() - 2, 2, fields({{comment.size(), 2}}));
+    return archive + comment;
 }
 
 const std::string RO = "assets/locale/ro/";
@@ -258,16 +289,31 @@ TEST_F(Packs, OneWithTooManyEntriesIsRefusedBeforeAnyIsRead) {
     for (std::uint32_t index = 0; index < MOST; ++index) {
         files.emplace_back(RO + std::to_string(index), "x");
     }
-    for (const auto& archive : {zipOf(files), foldersOnOneHeader(MOST + 1), foldersOnOneHeader(MOST + 1, true),
-                                foldersOnOneHeader(MOST / 2 + 1, false, 2)}) {
+    const std::string endRecordInText = "PK\5\6 starts the end record of an archive";
+    const std::pair<std::string, bool> cases[] = {
+        {zipOf(files), true},
+        {foldersOnOneHeader(MOST + 1), true},
+        {foldersOnOneHeader(MOST + 1, true), true},
+        {foldersOnOneHeader(MOST / 2 + 1, false, 2), true},
+        // Past 65535 entries the count is given modulo 65536, and the whole directory is read all the same.
+        {foldersOnOneHeader(0x10000 + 4), true},
+        {foldersOnOneHeader(MOST), false},
+        {inZip64Form(zipOf({GREETING})), false},
+        // Bytes that only look like an end record, in a comment or a stored file, which are read as no record.
+        {commented(zipOf({GREETING}), endRecordInText), false},
+        {zipOf({GREETING, {RO + "notes", noise(2000) + endRecordInText}}), false},
+    };
+    for (const auto& [archive, refused] : cases) {
         SCOPED_TRACE(server.requests().size());
         serve({archive});
+        if (!refused) {
+            expectInstalls();
+            continue;
+        }
         expectFails("ZIP_ERROR");
         EXPECT_THAT(harness.takeTraceLines(), Contains(HasSubstr(fmt::format("has more than {} entries", MOST))));
         EXPECT_THAT(written(), IsEmpty());
     }
-    serve({foldersOnOneHeader(MOST)});
-    expectInstalls();
 }
 
 TEST_F(Packs, AFailedOneTakesBackOnlyTheFilesItAdded) {

@@ -3,6 +3,7 @@
 #include "platform/storage/Descriptor.h"
 
 #include <fmt/core.h>
+#include <optional>
 #include <zip.h>
 
 namespace zorbel::platform {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::size_t CHUNK = std::size_t{64} << 10U;
 
-// The records at the end of an archive that give the number of its entries.
+// The records at the end of an archive that give its directory.
 constexpr std::string_view END_RECORD = "PK\5\6";
 constexpr std::size_t END_RECORD_SIZE = 22;
 constexpr std::string_view LOCATOR64 = "PK\6\7";
@@ -19,6 +20,9 @@ constexpr std::string_view END_RECORD64 = "PK\6\6";
 constexpr std::size_t END_RECORD64_SIZE = 56;
 /// The end record lies within this much of the end, as its comment is shorter than 64 KiB.
 constexpr std::size_t TAIL = limits::KiB * 64 + END_RECORD_SIZE + LOCATOR64_SIZE;
+/// An entry of the directory, as far as its name.
+constexpr std::string_view DIRECTORY_ENTRY = "PK\1\2";
+constexpr std::size_t DIRECTORY_ENTRY_SIZE = 46;
 
 std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t size) {
     std::uint64_t value = 0;
@@ -38,9 +42,59 @@ std::string readAt(zip_source_t* source, std::uint64_t offset, std::size_t lengt
     return bytes;
 }
 
+/// What the library takes of the directory that an end record gives.
+struct Directory {
+    /// The entries that it makes room for at once.
+    std::uint64_t entries = 0;
+    /// Where it then reads entries for as long as the bytes hold them, past that count too: the old record's count
+    /// may be given modulo 65536, as writers do past 65535 entries. None for the 64-bit record, whose count holds.
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+/// The directory that the end record at `at` of the tail gives, as the library reads the record; none where the library
+/// refuses the record before it makes room for any entry. Bytes that only look like a record, in a comment or a stored
+/// file, are refused so: their disks, counts and directory are not those of a record.
+std::optional<Directory> directoryOf(zip_source_t* source, std::string_view tail, std::uint64_t tailStart,
+                                     std::size_t at) {
+    const auto field = [&](std::size_t offset, std::size_t size) { return littleEndian(tail, at + offset, size); };
+    if (at >= LOCATOR64_SIZE && tail.compare(at - LOCATOR64_SIZE, LOCATOR64.size(), LOCATOR64) == 0) {
+        // The library then reads the 64-bit record alone: the old one's all ones only say "see there".
+        const auto record = readAt(source, littleEndian(tail, at - LOCATOR64_SIZE + 8, 8), END_RECORD64_SIZE);
+        if (record.size() < END_RECORD64_SIZE || !record.starts_with(END_RECORD64)) {
+            return std::nullopt;
+        }
+        return Directory{std::max(littleEndian(record, 24, 8), littleEndian(record, 32, 8))};
+    }
+    const auto entries = field(8, 2);
+    const auto size = field(12, 4);
+    const auto offset = field(16, 4);
+    if (field(4, 4) != 0 || field(10, 2) != entries || offset + size > tailStart + at) {
+        return std::nullopt; // Another disk's, or counts that differ, or a directory that lies past its record.
+    }
+    // One whose comment runs past the end is refused only once the room is made, so it counts all the same.
+    return Directory{entries, offset, size};
+}
+
+/// The entries that the library reads in the directory's bytes, as far as the first that is none; at most `most` + 1.
+std::uint64_t entriesIn(zip_source_t* source, const Directory& directory, std::uint64_t most) {
+    std::uint64_t count = 0;
+    const auto end = directory.offset + directory.size;
+    for (auto at = directory.offset; count <= most && at + DIRECTORY_ENTRY_SIZE <= end; ++count) {
+        const auto entry = readAt(source, at, DIRECTORY_ENTRY_SIZE);
+        if (entry.size() < DIRECTORY_ENTRY_SIZE || !entry.starts_with(DIRECTORY_ENTRY)) {
+            break;
+        }
+        const auto name = littleEndian(entry, 28, 2);
+        const auto extraAndComment = littleEndian(entry, 30, 2) + littleEndian(entry, 32, 2);
+        at += DIRECTORY_ENTRY_SIZE + name + extraAndComment;
+    }
+    return count;
+}
+
 /// The library keeps a few hundred bytes for each entry of an archive that it opens, and it reads the directory of
-/// every end record that it finds near the end, keeping the best. So the entries that all those records claim, in the
-/// old form or the 64-bit one, are counted together before it opens the archive.
+/// every end record that it finds near the end, keeping the best. So the entries of all those directories, as it
+/// reads them, are counted together before it opens the archive.
 void checkEntryCount(zip_source_t* source) {
     if (zip_source_open(source) != 0) {
         return; // The library's own open says why.
@@ -55,14 +109,13 @@ void checkEntryCount(zip_source_t* source) {
     std::uint64_t claimed = 0;
     for (auto at = tail.find(END_RECORD); at != std::string::npos && at + END_RECORD_SIZE <= tail.size();
          at = tail.find(END_RECORD, at + 1)) {
-        auto entries = std::max(littleEndian(tail, at + 8, 2), littleEndian(tail, at + 10, 2));
-        if (at >= LOCATOR64_SIZE && tail.compare(at - LOCATOR64_SIZE, LOCATOR64.size(), LOCATOR64) == 0) {
-            const auto record = readAt(source, littleEndian(tail, at - LOCATOR64_SIZE + 8, 8), END_RECORD64_SIZE);
-            if (record.size() == END_RECORD64_SIZE && record.starts_with(END_RECORD64)) {
-                entries = std::max({entries, littleEndian(record, 24, 8), littleEndian(record, 32, 8)});
-            }
+        const auto directory = directoryOf(source, tail, start, at);
+        if (!directory) {
+            continue;
         }
-        if ((claimed += std::min<std::uint64_t>(entries, ZipArchive::MAX_ENTRIES + 1)) > ZipArchive::MAX_ENTRIES) {
+        const auto most = ZipArchive::MAX_ENTRIES - claimed;
+        claimed += std::max(std::min(directory->entries, most + 1), entriesIn(source, *directory, most));
+        if (claimed > ZipArchive::MAX_ENTRIES) {
             throw Error(fmt::format("The archive has more than {} entries", ZipArchive::MAX_ENTRIES));
         }
     }
