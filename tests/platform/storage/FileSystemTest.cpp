@@ -383,18 +383,18 @@ TEST_P(FolderSwitchTest, ACopyWritesNothingMoreOnceItsPathNamesAnotherFolder) {
                 return failure.has_value();
             };
         };
-        // Each says whether it failed.
+        // Each says whether it failed. The first finds the switch on the writer's thread.
         const std::pair<std::string_view, std::function<bool()>> roads[] = {
+            {"install", inBackground([&](auto done) { return File(folder / "storage/en.xml").writeAsync({}, done); })},
+            {"download", inBackground([&](auto done) {
+                 return File(folder / "temp/from-an-earlier-run").appendAsync(toBytes("zip"), done);
+             })},
             {"store",
              [&] {
                  progress.data()["won"] = Array();
                  return !progress.flush();
              }},
             {"append", inForeground([&] { File(folder / "home/records.txt").append(toBytes("held\n")); })},
-            {"install", inBackground([&](auto done) { return File(folder / "storage/en.xml").writeAsync({}, done); })},
-            {"download", inBackground([&](auto done) {
-                 return File(folder / "temp/from-an-earlier-run").appendAsync(toBytes("zip"), done);
-             })},
             {"delete", inForeground([&] { File(folder / "documents/statistics.json").deleteFile(); })},
             {"folder", inForeground([&] { File(folder / "storage/en").createDirectory(); })},
             {"set aside", inForeground([&] { File(folder / "stores/lang.json").setAside(); })},
