@@ -74,13 +74,34 @@ mode_t modeFor(const File& file, FileAccess access) {
     return wasPrivate || access == FileAccess::OwnerOnly ? 0600 : 0666;
 }
 
+/// These three are the changes themselves, which the `FileSystem` lets through only into the folder it holds.
+void createFolders(const File& folder) {
+    std::error_code error;
+    fs::create_directories(folder.nativePath(), error);
+    if (error) {
+        fail("create", folder.nativePath(), error);
+    }
+}
+
+void deleteOne(const File& file) {
+    if (unlink(file.nativePath().c_str()) != 0 && errno != ENOENT) {
+        fail("delete", file.nativePath());
+    }
+}
+
+void renameOver(const File& from, const File& to) {
+    if (rename(from.nativePath().c_str(), to.nativePath().c_str()) != 0) {
+        fail("write", to.nativePath());
+    }
+}
+
 void replaceContent(const File& file, ByteView content, FileAccess access, bool durable) {
     // A rename would put the file over a FIFO, though not over a folder. Either way what is there is left alone, for
     // its owner to set aside.
     if (!isPlainOrMissing(file.nativePath())) {
         refuseAsNoFile("write", file.nativePath());
     }
-    file.parent().createDirectory();
+    createFolders(file.parent());
     const File part = partOf(file);
     try {
         const Descriptor out(part.nativePath(), O_WRONLY | O_CREAT | O_TRUNC, modeFor(file, access));
@@ -88,7 +109,7 @@ void replaceContent(const File& file, ByteView content, FileAccess access, bool 
         if (durable) {
             out.sync();
         }
-        part.moveTo(file);
+        renameOver(part, file);
     } catch (const IOError&) {
         unlink(part.nativePath().c_str());
         throw;
@@ -214,9 +235,11 @@ File File::userDirectory() {
 
 File File::createTempFile() {
     const auto folder = fileSystem().dataFolder().resolvePath("temp");
-    removeStaleFiles(folder);
     auto file = folder.resolvePath(uniqueName());
-    fileSystem().gated(file, [&] { replaceContent(file, {}, FileAccess::OwnerOnly, false); })();
+    fileSystem().gated(file, [&] {
+        removeStaleFiles(folder);
+        replaceContent(file, {}, FileAccess::OwnerOnly, false);
+    })();
     return file;
 }
 
@@ -272,11 +295,7 @@ std::string File::readText(std::size_t limit) const {
 }
 
 void File::createDirectory() const {
-    std::error_code error;
-    fs::create_directories(_path, error);
-    if (error) {
-        fail("create", _path, error);
-    }
+    fileSystem().held(*this, [this] { createFolders(*this); })();
 }
 
 void File::excludeFromBackup() const {
@@ -285,15 +304,11 @@ void File::excludeFromBackup() const {
 }
 
 void File::deleteFile() const {
-    if (unlink(_path.c_str()) != 0 && errno != ENOENT) {
-        fail("delete", _path);
-    }
+    fileSystem().held(*this, [this] { deleteOne(*this); })();
 }
 
 void File::moveTo(const File& destination) const {
-    if (rename(_path.c_str(), destination._path.c_str()) != 0) {
-        fail("write", destination._path);
-    }
+    fileSystem().held(destination, [&] { renameOver(*this, destination); })();
 }
 
 void File::setAside() const {
@@ -322,7 +337,7 @@ void File::write(ByteView content, FileAccess access) const {
 
 void File::append(ByteView content) const {
     fileSystem().gated(*this, [&] {
-        parent().createDirectory();
+        createFolders(parent());
         Descriptor(_path, O_WRONLY | O_APPEND | O_CREAT).append(content);
     })();
 }

@@ -1,6 +1,7 @@
 #include "platform/storage/FileSystem.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -99,9 +100,11 @@ struct WriteHandle : Object {
 /// The data folder, held by this process alone. The lock is the system's, and on the folder itself: no name inside it
 /// can be removed or replaced to undo it, and it goes with the process however that ends, so a run that was killed
 /// leaves nothing that blocks the next one. The `lock` file that earlier versions held is left alone.
+/// But the writes go by the folder's path, and a folder moved, deleted or covered while the app runs leaves that path
+/// free for another copy: it must then no longer be written, or a store kept in memory would undo that copy's writes.
 class FileSystem::Claim {
 public:
-    explicit Claim(const File& folder) {
+    explicit Claim(const File& folder) : _path(folder.nativePath()) {
         std::error_code error;
         std::filesystem::create_directories(folder.nativePath(), error);
         if (error) {
@@ -112,7 +115,7 @@ public:
         if (_folder < 0) {
             refuse(folder, std::generic_category().message(errno));
         }
-        if (flock(_folder, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(_folder, LOCK_EX | LOCK_NB) != 0 || fstat(_folder, &_held) != 0) {
             const int reason = errno;
             close(_folder);
             refuse(folder, reason == EWOULDBLOCK ? "Another copy of the app is using it"
@@ -124,8 +127,38 @@ public:
     Claim& operator=(const Claim&) = delete;
     ~Claim() { close(_folder); }
 
+    /// Throws, as a refused write does, once the path has named another folder or none, even should it name this one
+    /// again: what was written meanwhile by another copy must not be undone. One stat, on any thread.
+    void expectInPlace(const File& file) const {
+        struct stat named {};
+        if (!_moved &&
+            !(stat(_path.c_str(), &named) == 0 && named.st_dev == _held.st_dev && named.st_ino == _held.st_ino)) {
+            _moved = true;
+        }
+        if (_moved) {
+            tellIfMoved();
+            throw IOError(
+                fmt::format("Cannot write {}: The data folder has been moved, deleted or replaced", file.nativePath()));
+        }
+    }
+
+    /// Once, and from the main thread only, as the trace is not the writer's to use.
+    void tellIfMoved() const {
+        if (_moved && std::this_thread::get_id() == _mainThread && !std::exchange(_told, true)) {
+            trace(
+                fmt::format("The data folder {} has been moved, deleted or replaced while the app ran: nothing more is "
+                            "written in this run",
+                            _path));
+        }
+    }
+
 private:
+    std::string _path;
     int _folder = -1;
+    struct stat _held {};
+    std::thread::id _mainThread = std::this_thread::get_id();
+    mutable std::atomic<bool> _moved = false;
+    mutable bool _told = false;
 };
 
 /// One thread that does the writes in their order.
@@ -204,7 +237,7 @@ void FileSystem::fillClosedStandardStreams() {
 
 FileSystem::FileSystem(const Options& options)
     : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(absoluteFolder(options.dataFolder)),
-      _claim(std::make_unique<Claim>(_dataFolder)), _durable(options.durable) {
+      _claim(std::make_shared<Claim>(_dataFolder)), _durable(options.durable) {
     expectWritable(_dataFolder);
     // Before any file is written through this object, so that no write of this run can be in progress.
     removeUnfinishedWrites(_dataFolder);
@@ -223,6 +256,7 @@ void FileSystem::waitForWrites() {
 }
 
 void FileSystem::poll() {
+    _claim->tellIfMoved();
     if (!_writer) {
         return;
     }
@@ -237,7 +271,14 @@ FileSystem::Work FileSystem::gated(const File& file, Work work) const {
     if (_gate && !_gate(file)) {
         return [file] { throw IOError(fmt::format("Cannot write {}: No space left on device", file.nativePath())); };
     }
-    return work;
+    return held(file, std::move(work));
+}
+
+FileSystem::Work FileSystem::held(const File& file, Work work) const {
+    return [claim = _claim, file, work = std::move(work)] {
+        claim->expectInPlace(file);
+        work();
+    };
 }
 
 PendingWrite FileSystem::inBackground(Work work, WriteCallback done) {

@@ -8,6 +8,8 @@ namespace zorbel::platform {
 
 /// Install one in the runtime before any `File` is used: `runtime.install(create<FileSystem>(options))`.
 /// It holds the data folder for as long as it lives, so that a second copy of the app cannot undo this one's writes.
+/// It writes only into the folder it holds: once the data folder's path names another folder, or none, every change to
+/// the disk fails for the rest of the run, as a refused write does, and one trace line says why.
 class FileSystem final : public LoopClient {
 public:
     struct Options {
@@ -52,13 +54,16 @@ private:
     using Work = std::function<void()>;
 
     void onCreate() override;
-    /// The work itself, or work that fails when the gate is shut.
+    /// The work, `held`, or work that fails when the gate is shut.
     [[nodiscard]] Work gated(const File& file, Work work) const;
+    /// Work that first makes sure, on the thread that does it, that the data folder is still the one held.
+    [[nodiscard]] Work held(const File& file, Work work) const;
     [[nodiscard]] PendingWrite inBackground(Work work, WriteCallback done);
 
     File _appFolder;
     File _dataFolder;
-    std::unique_ptr<Claim> _claim;
+    /// Shared with the background writes, which check it.
+    std::shared_ptr<Claim> _claim;
     bool _durable;
     WriteGate _gate;
     std::unique_ptr<Writer> _writer;

@@ -1,12 +1,17 @@
 #include "platform/storage/FileSystem.h"
 
+#include "platform/storage/LocalStore.h"
 #include "support/Harness.h"
 #include "support/OddFiles.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <map>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -268,6 +273,177 @@ TEST(FileSystemTest, TheHoldEndsWithTheProcessAndIsNotHandedToTheProgramsItStart
     files.reset();
     EXPECT_NO_THROW(openDataFolder(folder));
     pclose(started);
+}
+
+/// How the data folder's path comes to name another folder while a copy runs: a folder that is restored from a backup,
+/// say, or a new start after an `rm -rf`. Another copy may hold that folder now.
+struct Switch {
+    std::string_view name;
+    void (*make)(const fs::path& folder, const fs::path& other);
+    /// Needs mounts of the test's own, which not every machine allows.
+    bool mounts = false;
+};
+
+void PrintTo(const Switch& way, std::ostream* out) {
+    *out << way.name;
+}
+
+fs::path awayFrom(const fs::path& folder) {
+    return folder.string() + ".away";
+}
+
+const Switch SWITCHES[] = {
+    {"MovedAwayAndAnotherPutInItsPlace",
+     [](const fs::path& folder, const fs::path& other) {
+         fs::rename(folder, awayFrom(folder));
+         fs::rename(other, folder);
+     }},
+    {"ReplacedByALinkToAnotherFolder",
+     [](const fs::path& folder, const fs::path& other) {
+         fs::rename(folder, awayFrom(folder));
+         fs::create_directory_symlink(other, folder);
+     }},
+    {"DeletedAndMadeAgain",
+     [](const fs::path& folder, const fs::path& other) {
+         fs::remove_all(folder);
+         fs::rename(other, folder);
+     }},
+    {"CoveredByABindMount",
+     [](const fs::path& folder, const fs::path& other) {
+         ASSERT_EQ(mount(other.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+     },
+     true},
+};
+
+/// Mounts made from now on are this process's alone, and go with it. Only while it has one thread.
+bool hasMountsOfItsOwn() {
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+/// Each file's content and each folder, by its path inside the folder.
+std::map<fs::path, std::string> contentOf(const fs::path& folder) {
+    std::map<fs::path, std::string> content;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        content[entry.path().lexically_relative(folder)] = entry.is_directory() ? "(folder)" : readFile(entry.path());
+    }
+    return content;
+}
+
+class FolderSwitchTest : public TestWithParam<Switch> {};
+
+TEST_P(FolderSwitchTest, ACopyWritesNothingMoreOnceItsPathNamesAnotherFolder) {
+    if (GetParam().mounts && !hasMountsOfItsOwn()) {
+        GTEST_SKIP() << "This machine lets the test make no mounts: " << std::strerror(errno);
+    }
+    const TemporaryFolder scratch;
+    const auto folder = scratch.path() / "zorbel";
+    // As a backup would bring it back: a copy of the folder from a time when level 2 was won too.
+    const auto other = scratch.path() / "restored";
+    const std::pair<std::string_view, std::string_view> restored[] = {
+        {"stores/TLZorbel.json", R"({"won":[1,2]})"},
+        {"stores/lang.json", R"({"lang":"en"})"},
+        {"home/records.txt", "restored\n"},
+        {"documents/statistics.json", "restored"},
+        {"temp/from-an-earlier-run", ""},
+    };
+    for (const auto& [name, content] : restored) {
+        writeFile(other / name, content);
+    }
+    const auto restoredContent = contentOf(other);
+    const auto store = (folder / "stores/TLZorbel.json").string();
+    {
+        Harness harness({.dataFolder = folder});
+        // Where the held folder can be seen, wherever it has gone.
+        const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto heldFolder = fs::path("/proc/self/fd") / std::to_string(held);
+        auto& progress = LocalStore::getLocal("TLZorbel");
+        progress.data()["won"] = Array{1};
+        ASSERT_TRUE(progress.flush());
+        File(folder / "home/records.txt").append(toBytes("held\n"));
+        std::ignore = File::createTempFile();
+        std::ignore = harness.takeTraceLines();
+
+        GetParam().make(folder, other);
+        const auto heldContent = contentOf(heldFolder);
+        const auto inForeground = [](auto work) -> std::function<bool()> {
+            return [work] {
+                try {
+                    work();
+                } catch (const IOError&) {
+                    return true;
+                }
+                return false;
+            };
+        };
+        const auto inBackground = [&harness](auto start) -> std::function<bool()> {
+            return [&harness, start] {
+                std::optional<std::string> failure;
+                const auto write = start([&](const auto& error) { failure = error; });
+                harness.runFrames();
+                return failure.has_value();
+            };
+        };
+        // Each says whether it failed. The first finds the switch on the writer's thread.
+        const std::pair<std::string_view, std::function<bool()>> roads[] = {
+            {"install", inBackground([&](auto done) { return File(folder / "storage/en.xml").writeAsync({}, done); })},
+            {"download", inBackground([&](auto done) {
+                 return File(folder / "temp/from-an-earlier-run").appendAsync(toBytes("zip"), done);
+             })},
+            {"store",
+             [&] {
+                 progress.data()["won"] = Array();
+                 return !progress.flush();
+             }},
+            {"append", inForeground([&] { File(folder / "home/records.txt").append(toBytes("held\n")); })},
+            {"delete", inForeground([&] { File(folder / "documents/statistics.json").deleteFile(); })},
+            {"folder", inForeground([&] { File(folder / "storage/en").createDirectory(); })},
+            {"set aside", inForeground([&] { File(folder / "stores/lang.json").setAside(); })},
+            {"temp file", inForeground([] { std::ignore = File::createTempFile(); })},
+        };
+        for (const auto& [name, fails] : roads) {
+            EXPECT_TRUE(fails()) << name;
+        }
+        EXPECT_THAT(
+            harness.takeTraceLines(),
+            ElementsAre(fmt::format("The data folder {} has been moved, deleted or replaced while the app "
+                                    "ran: nothing more is written in this run",
+                                    folder.string()),
+                        fmt::format("Cannot write {}: The data folder has been moved, deleted or replaced", store)));
+        EXPECT_EQ(contentOf(heldFolder), heldContent);
+        EXPECT_EQ(contentOf(folder), restoredContent);
+        close(held);
+    }
+    // Nor when the app ends, with its progress not written.
+    EXPECT_EQ(contentOf(folder), restoredContent);
+    if (GetParam().mounts) {
+        umount(folder.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, FolderSwitchTest, ValuesIn(SWITCHES),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+TEST(FileSystemTest, ADataFolderGivenByALinkIsWrittenAsAnyOther) {
+    const TemporaryFolder scratch;
+    const auto folder = scratch.path() / "zorbel";
+    const auto link = scratch.path() / "link";
+    fs::create_directory(folder);
+    fs::create_directory_symlink(folder, link);
+    Harness harness({.dataFolder = link});
+    auto& progress = LocalStore::getLocal("TLZorbel");
+    progress.data()["won"] = Array{1};
+    EXPECT_TRUE(progress.flush());
+    File(link / "home/records.txt").append(toBytes("line\n"));
+    File(link / "storage/en").createDirectory();
+    std::optional<std::string> failure = "none yet";
+    const auto write =
+        File(link / "storage/en/a.xml").writeAsync(toBytes("a"), [&](const auto& error) { failure = error; });
+    harness.runFrames();
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
+    EXPECT_EQ(readFile(folder / "home/records.txt"), "line\n");
+    EXPECT_EQ(readFile(folder / "storage/en/a.xml"), "a");
+    EXPECT_THAT(harness.traceLines(), IsEmpty());
 }
 
 bool isSameFile(const struct stat& one, const struct stat& other) {
