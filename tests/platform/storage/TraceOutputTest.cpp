@@ -144,40 +144,33 @@ TEST(TraceOutputTest, ALineThatTheStreamCannotTakeAtOnceIsDroppedAndSaid) {
     const struct {
         std::string_view stream;
         std::function<void(Stream&)> open;
-        /// It takes the start of the long line, and the rest once the reader is back.
-        bool takesPartOfALine = false;
+        bool isFull = true;
     } cases[] = {
-        {"a full pipe",
-         [](Stream& stream) {
-             stream.openPipe();
-             stream.fill();
-         }},
-        {"a full pipe of 4 KiB",
-         [](Stream& stream) {
-             stream.openPipe(4096);
-             stream.fill();
-         }},
-        {"a pipe of 4 KiB", [](Stream& stream) { stream.openPipe(4096); }, true},
-        {"a full socket",
-         [](Stream& stream) {
-             stream.openSockets();
-             stream.fill();
-         }},
+        {"a full pipe", [](Stream& stream) { stream.openPipe(); }},
+        {"a full pipe of 4 KiB", [](Stream& stream) { stream.openPipe(4096); }},
+        {"a pipe of 4 KiB, shorter than a line", [](Stream& stream) { stream.openPipe(4096); }, false},
+        {"a full socket", [](Stream& stream) { stream.openSockets(); }},
         {"a pipe whose reader has gone",
          [](Stream& stream) {
              stream.openPipe();
              close(std::exchange(stream.reader, -1));
-         }},
+         },
+         false},
     };
-    for (const auto& [kind, open, takesPartOfALine] : cases) {
+    for (const auto& [kind, open, isFull] : cases) {
         SCOPED_TRACE(kind);
         Stream stream;
         open(stream);
+        if (isFull) {
+            stream.fill();
+        }
         const WaitGuard guard(stream.reader);
         auto output = std::make_unique<TraceOutput>(stream.writer);
         for (const std::string& line : {LONG_LINE, std::string("[Test] [INFO] 1"), std::string("[Test] [INFO] 2")}) {
             output->writeLine(line);
         }
+        // A pipe that is read but not full takes the start of the long line, and the rest once the reader is back.
+        const bool takesPartOfALine = !isFull && stream.reader >= 0;
         const int dropped = takesPartOfALine ? 2 : 3;
         EXPECT_EQ(output->droppedLines(), dropped);
 
@@ -210,7 +203,7 @@ TEST(TraceOutputTest, AStreamThatTakesTheLinesGetsThemWholeAndKeepsItsFlags) {
         std::string_view stream;
         std::function<void(Stream&)> open;
         /// What was there before.
-        std::string_view before = "";
+        std::string_view before{};
     } cases[] = {
         {"a pipe", [](Stream& stream) { stream.openPipe(); }},
         {"a socket", [](Stream& stream) { stream.openSockets(); }},
