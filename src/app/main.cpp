@@ -6,12 +6,12 @@
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/TraceOutput.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <filesystem>
 #include <fmt/core.h>
-#include <tuple>
+#include <unistd.h>
 
 namespace zorbel::app {
 namespace {
@@ -27,10 +27,10 @@ struct Options {
     bool trace = false;
 };
 
-/// Standard error may be a pipe whose reader has gone, and that must not end the game.
+/// Standard error may be a pipe that nobody reads, or whose reader has gone; neither may hold up or end the game.
 void printLine(std::string_view line) {
-    const auto text = fmt::format("{}\n", line);
-    std::ignore = std::fwrite(text.data(), 1, text.size(), stderr);
+    static TraceOutput standardError(STDERR_FILENO);
+    standardError.writeLine(line);
 }
 
 void complain(std::string_view message) {
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     try {
         return zorbel::app::run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zorbel: %s\n", error.what());
+        zorbel::app::complain(error.what());
         return EXIT_FAILURE;
     }
 }
