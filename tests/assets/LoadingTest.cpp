@@ -182,6 +182,55 @@ TEST_F(Loading, AFileOverTheLimitOfItsKindFailsFromItsSizeAsADamagedOneDoes) {
     }
 }
 
+TEST_F(Loading, AFileThatWouldTakeMoreMemoryThanItsKindHoldsFailsAsADamagedOneDoes) {
+    // Each is kept whole once loaded: a text of empty elements as a tree of some 70 bytes a byte, a sound as it is, a
+    // picture as its pixels, whatever the size of its file.
+    const auto padded = [](std::string content, std::size_t size) {
+        return content.append(size - content.size(), ' ');
+    };
+    std::string elements = "<r>";
+    while (elements.size() < limits::MiB - 8) {
+        elements += "<a/>";
+    }
+    Pixels noise(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            noise.fill({x, y, x + 1, y + 1}, 0xFF000000U | static_cast<std::uint32_t>(x * 2654435761U ^ y * 40503U));
+        }
+    }
+    const std::string jpeg(asText(encodeJpeg(noise.data(), 64, 64, 100)));
+    const auto rows = jpeg.find("\xFF\xDA");
+    std::string tallJpeg = jpeg;
+    tallJpeg.replace(tallJpeg.find("\xFF\xC0") + 5, 2, "\x0B\xB8"); // 3000 rows
+    const std::array<std::string, 4> cases[] = {
+        {"x.xml", "xml", padded(elements + "</r>", limits::MiB), "too large"},
+        {"x.mp3", "sound", padded(silentMp3(99ms), 16 * limits::MiB), "too large"},
+        {"icon.png", "swf", pngOf(8192, 4608, 0), "too large"},
+        {"wide.png", "swf", pngOf(4096, 2), "too large"},
+        {"tall.jpg", "swf", tallJpeg, "too large"},
+        {"short.png", "swf", pngOf(64, 64, 63), "ends after 63 of its 64 rows"},
+        {"short.jpg", "swf", jpeg.substr(0, rows + (jpeg.size() - rows) / 2) + "\xFF\xD9", "damaged"},
+        {"interlaced.png", "swf", pngOf(1, 1, -1, true), "interlaced"}};
+    for (const auto& [path, type, content, reason] : cases) {
+        writeGeneric(path, content);
+        const auto package = addPackage(path, asset("x", path, type) + asset("a", "a.txt"));
+        EXPECT_THAT(load(package), ElementsAre("queue error", "queue complete")) << path;
+        EXPECT_THAT(std::exchange(failures, {}), ElementsAre(HasSubstr(reason))) << path;
+        EXPECT_EQ(package->getAsset("x")->bytesLoaded() == 0, type != "swf") << path; // a picture fails from its header
+        EXPECT_EQ(manager->getText("a", path), "alpha");
+    }
+    // A thumbnail in its header has rows and an end of its own.
+    const auto thumbnail = "Exif" + std::string(2, '\0') + jpeg;
+    const auto size = thumbnail.size() + 2;
+    const auto thumbnailed = jpeg.substr(0, 2) + "\xFF\xE1" + static_cast<char>(size >> 8U) +
+                             static_cast<char>(size & 0xFFU) + thumbnail + jpeg.substr(2);
+    writeGeneric("whole.png", pngOf(64, 64));
+    writeGeneric("whole.jpg", thumbnailed);
+    const auto whole = addPackage("whole", asset("png", "whole.png", "swf") + asset("jpeg", "whole.jpg", "swf"));
+    EXPECT_THAT(load(whole), ElementsAre("queue complete"));
+    EXPECT_EQ(objectOf<Bitmap>(manager->getContent("jpeg", "whole"))->bitmapData()->height(), 64);
+}
+
 TEST_F(Loading, AVetoedErrorStopsTheQueue) {
     writeGeneric("bad.xml", "<");
     manager->setMaxParalelConnections(1);

@@ -270,7 +270,10 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
         {{zipOf({GREETING, {RO + "global/xml/globalTexts.xml", "<a/>" + std::string(limits::TEXT_FILE, ' ')}})},
          "ZIP_ERROR"},
         {{understated(zipOf({GREETING, {RO + "texts.xml", "<a/>" + std::string(limits::TEXT_FILE, ' ')}}))},
-         "ZIP_ERROR"}};
+         "ZIP_ERROR"},
+        // Nor would a picture of too many pixels, or one whose data ends before its rows do.
+        {{zipOf({GREETING, {RO + "global/icon.png", pngOf(8192, 4608, 0)}})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {RO + "global/icon.png", pngOf(64, 64, 63)}})}, "ZIP_ERROR"}};
     for (const auto& [reply, reason] : cases) {
         SCOPED_TRACE(server.requests().size());
         serve(reply);

@@ -2,6 +2,7 @@
 
 #include "support/Folders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <zip.h>
 
@@ -66,7 +67,63 @@ std::string mp3Of(const std::string& frame, std::chrono::milliseconds length) {
     return file;
 }
 
+std::uint32_t crc32Of(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1U) ^ (0xEDB88320U & (0U - (crc & 1U)));
+        }
+    }
+    return ~crc;
+}
+
+std::string bigEndian(std::uint32_t value) {
+    return {static_cast<char>(value >> 24U), static_cast<char>(value >> 16U), static_cast<char>(value >> 8U),
+            static_cast<char>(value)};
+}
+
+std::string pngChunk(std::string_view type, std::string_view data) {
+    const std::string typed = std::string(type).append(data);
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc32Of(typed));
+}
+
+/// A zlib stream that stores the bytes as they are.
+std::string stored(std::string_view bytes) {
+    constexpr std::size_t MOST = 0xFFFF;
+    std::string stream = "\x78\x01";
+    std::uint32_t low = 1;
+    std::uint32_t high = 0;
+    for (std::size_t at = 0; at == 0 || at < bytes.size(); at += MOST) {
+        const auto block = bytes.substr(std::min(at, bytes.size()), MOST);
+        const auto size = static_cast<std::uint16_t>(block.size());
+        stream += static_cast<char>(at + MOST >= bytes.size() ? 1 : 0);
+        for (const std::uint16_t word : {size, static_cast<std::uint16_t>(~size)}) {
+            stream += static_cast<char>(word & 0xFFU);
+            stream += static_cast<char>(word >> 8U);
+        }
+        stream += block;
+        for (const char byte : block) {
+            low = (low + static_cast<std::uint8_t>(byte)) % 65521;
+            high = (high + low) % 65521;
+        }
+    }
+    return stream + bigEndian(high << 16U | low);
+}
+
 } // namespace
+
+std::string pngOf(int width, int height, int rows, bool interlaced) {
+    constexpr char GREY_AND_ALPHA = 4;
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string{8, GREY_AND_ALPHA, 0, 0, interlaced};
+    const std::string row = '\0' + std::string(2 * static_cast<std::size_t>(width), '\x80');
+    std::string data;
+    for (int index = 0; index < (rows < 0 ? height : rows); ++index) {
+        data += row;
+    }
+    return std::string("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + pngChunk("IDAT", stored(data)) +
+           pngChunk("IEND", "");
+}
 
 std::string silentMp3(std::chrono::milliseconds length) {
     return mp3Of(Bits().put(FRAME_HEADER, 32).frame(), length);

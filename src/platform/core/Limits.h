@@ -30,12 +30,14 @@ constexpr std::size_t DATA_REPLY = 1 * MiB;
 
 // A pack's files, and the installed data, read whole when loaded.
 
-/// A sound: 190 kB at most.
-constexpr std::size_t SOUND_FILE = 16 * MiB;
-/// A picture: 93 kB at most.
-constexpr std::size_t PICTURE_FILE = 16 * MiB;
+/// A sound: 190 kB at most, 47 kB in a pack. It is kept whole while its level plays, as are some 80 others.
+constexpr std::size_t SOUND_FILE = 512 * KiB;
+/// A picture: 93 kB at most. It is kept whole beside its pixels.
+constexpr std::size_t PICTURE_FILE = 4 * MiB;
+/// A picture's width and height, in pixels: 512 at most, the language's icon, which is kept for the whole run.
+constexpr int PICTURE_SIDE = 2048;
 /// A text, XML or JSON: 31 kB at most. Parsed, it takes some 70 bytes a byte, so this bounds its tree too.
-constexpr std::size_t TEXT_FILE = 1 * MiB;
+constexpr std::size_t TEXT_FILE = 128 * KiB;
 /// A movie: 115 kB at most. It is XML, and its parsed tree is many times its size as a text's is.
 constexpr std::size_t MOVIE_FILE = 2 * MiB;
 /// A video.

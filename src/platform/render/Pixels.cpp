@@ -1,10 +1,12 @@
 #include "platform/render/Pixels.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/Limits.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fmt/core.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -15,6 +17,8 @@ namespace {
 
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG";
 constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8\xFF";
+/// The byte of a PNG's header that says whether its rows are interlaced.
+constexpr std::size_t PNG_INTERLACE = 28;
 
 constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20U;
 
@@ -59,12 +63,69 @@ Pixels fromPixbuf(const GdkPixbuf& pixbuf) {
     return pixels;
 }
 
-/// Stops the decoder before it allocates.
-void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, bool* refused) {
-    if (!isAllowedSize(width, height)) {
-        *refused = true;
+/// What the decoder tells of a picture as it goes.
+struct Progress {
+    bool tooLarge = false;
+    /// The rows above this one have been decoded.
+    int rowsDone = 0;
+};
+
+/// Stops the decoder before it allocates. A picture from a file is held to the limit of pictures, not of bitmaps.
+void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, Progress* progress) {
+    if (!isAllowedSize(width, height) || std::max(width, height) > limits::PICTURE_SIDE) {
+        progress->tooLarge = true;
         gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
+}
+
+void countRows(GdkPixbufLoader* /*loader*/, int /*x*/, int y, int /*width*/, int height, Progress* progress) {
+    progress->rowsDone = std::max(progress->rowsDone, y + height);
+}
+
+/// Where a JPEG's end marker lies, npos when it has none. The segments are walked, so that no marker in the data of
+/// one, or in a thumbnail, is taken for it.
+std::size_t endMarkerOfJpeg(std::string_view file) {
+    const auto byteAt = [&](std::size_t at) { return static_cast<std::uint8_t>(file[at]); };
+    std::size_t at = JPEG_SIGNATURE.size() - 1;
+    while (at + 1 < file.size()) {
+        const std::uint8_t marker = byteAt(at + 1);
+        if (byteAt(at) != 0xFF || marker == 0xFF) { // stray or fill bytes, which the decoder skips
+            ++at;
+        } else if (marker == 0xD9) {
+            return at;
+        } else if (at + 3 < file.size()) {
+            at += 2 + (std::size_t{byteAt(at + 2)} << 8U | byteAt(at + 3));
+            // The coded rows run to the next marker that is neither a stuffed byte nor a restart.
+            const bool isScan = marker == 0xDA;
+            while (isScan && at + 1 < file.size() &&
+                   !(byteAt(at) == 0xFF && byteAt(at + 1) != 0 && (byteAt(at + 1) & 0xF8U) != 0xD0)) {
+                ++at;
+            }
+        } else {
+            break;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// How much of the file the rows must all come from: the whole of a PNG, whose decoder never makes up rows, and a JPEG
+/// up to its end marker, at which its decoder makes up those still missing. Throws when that cannot be told.
+std::size_t endOfRows(std::string_view file, bool isPng) {
+    std::size_t end = std::string_view::npos;
+    if (!isPng) {
+        end = endMarkerOfJpeg(file);
+    } else if (file.rfind("IEND") != std::string_view::npos) {
+        end = file.size();
+    }
+    // The decoder would hand over half a picture as a whole one.
+    if (end == std::string_view::npos) {
+        throw Error("The picture is cut short");
+    }
+    // The passes come all at once, so nothing would tell whether the last of them is whole.
+    if (isPng && file.size() > PNG_INTERLACE && file[PNG_INTERLACE] != 0) {
+        throw Error("The picture is interlaced, which is not supported");
+    }
+    return end;
 }
 
 } // namespace
@@ -142,27 +203,40 @@ Pixels Pixels::decode(ByteView file) {
         throw Error("The picture is neither a PNG nor a JPEG");
     }
     const bool isPng = asText(file).starts_with(PNG_SIGNATURE);
-    // The decoder would hand over half a picture as a whole one.
-    if (asText(file).rfind(isPng ? "IEND" : "\xFF\xD9") == std::string_view::npos) {
-        throw Error("The picture is cut short");
-    }
+    const std::size_t rowsEnd = endOfRows(asText(file), isPng);
     const Owned<GdkPixbufLoader, g_object_unref> loader(
         gdk_pixbuf_loader_new_with_type(isPng ? "png" : "jpeg", nullptr));
     if (!loader) {
         throw Error("The decoder for this kind of picture is not installed");
     }
-    bool tooLarge = false;
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseHugePicture), &tooLarge);
+    Progress progress;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseHugePicture), &progress);
+    g_signal_connect(loader.get(), "area-updated", G_CALLBACK(countRows), &progress);
     GError* failure = nullptr;
-    const bool written = gdk_pixbuf_loader_write(loader.get(), file.data(), file.size(), &failure);
+    const auto write = [&](ByteView bytes) {
+        return failure == nullptr &&
+               (bytes.empty() || gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure));
+    };
+    // The JPEG decoder reads a little ahead, which the padding gives it without ending the rows.
+    const std::array<std::uint8_t, 8> padding{};
+    write(file.first(rowsEnd));
+    if (!isPng) {
+        write(padding);
+    }
+    const int rowsDone = progress.rowsDone;
+    const bool written = write(file.subspan(rowsEnd));
     gdk_pixbuf_loader_close(loader.get(), written ? &failure : nullptr);
     const Owned<GError, g_error_free> error(failure);
     const GdkPixbuf* const pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (tooLarge) {
+    if (progress.tooLarge) {
         throw Error("The picture is too large");
     }
     if (error || !pixbuf) {
         throw Error(fmt::format("The picture is damaged: {}", error ? error->message : "it has no pixels"));
+    }
+    if (rowsDone < gdk_pixbuf_get_height(pixbuf)) {
+        throw Error(fmt::format("The picture is damaged: its data ends after {} of its {} rows", rowsDone,
+                                gdk_pixbuf_get_height(pixbuf)));
     }
     return fromPixbuf(*pixbuf);
 }

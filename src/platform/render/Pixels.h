@@ -66,7 +66,8 @@ public:
     Pixels(int width, int height, std::uint32_t fill = 0);
 
     [[nodiscard]] static bool isPngOrJpeg(ByteView file);
-    /// Reads a PNG or JPEG file. Throws an `Error` with the reason when it is damaged or too large.
+    /// Reads a PNG or JPEG file. Throws an `Error` with the reason when it is damaged, its data ends before its rows
+    /// do, it is an interlaced PNG, or it is wider or taller than `limits::PICTURE_SIDE`.
     static Pixels decode(ByteView file);
     [[nodiscard]] Bytes toPng() const;
 

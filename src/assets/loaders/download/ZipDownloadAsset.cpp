@@ -3,6 +3,7 @@
 #include "assets/loaders/download/Downloader.h"
 #include "foundation/logging/Logger.h"
 #include "platform/codec/Zip.h"
+#include "platform/render/Pixels.h"
 #include "platform/storage/FileSystem.h"
 
 #include <fmt/core.h>
@@ -32,6 +33,17 @@ std::uint64_t onDisk(std::uint64_t size) {
 void checkSizeOfEntry(const std::string& entryName, std::uint64_t size) {
     if (size > limitOf(entryName)) {
         throw Error(fmt::format("The entry [{}] holds more than {} kB", entryName, limitOf(entryName) >> 10U));
+    }
+}
+
+/// Nor would a picture that is too large in pixels, or damaged.
+void checkPictureOfEntry(const std::string& entryName, ByteView bytes) {
+    if (Pixels::isPngOrJpeg(bytes)) {
+        try {
+            std::ignore = Pixels::decode(bytes);
+        } catch (const Error& error) {
+            throw Error(fmt::format("The entry [{}] is no picture to show: {}", entryName, error.what()));
+        }
     }
 }
 
@@ -170,6 +182,7 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
     // A size of nothing in the directory may hide bytes, so the name is checked again for what was read.
     const auto destination = destinationOf(_pack, _archive->entryName(index), true);
     checkSizeOfEntry(_archive->entryName(index), bytes.size());
+    checkPictureOfEntry(_archive->entryName(index), bytes);
     if (!destination.exists()) {
         _addedFiles.insert(destination.nativePath());
     }
