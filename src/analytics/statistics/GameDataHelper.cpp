@@ -238,6 +238,9 @@ void GameDataHelper::recordSession(int levelId, bool success) {
     record[LEVEL_TAG] = levelId;
     auto sessions = game.get(SESSIONS_TAG).elements();
     sessions.push_back(std::move(record));
+    if (sessions.size() > MAX_SESSIONS) {
+        sessions.erase(sessions.begin(), sessions.end() - static_cast<std::ptrdiff_t>(MAX_SESSIONS));
+    }
     game[SESSIONS_TAG] = std::move(sessions);
 
     statisticsFile().write(toJson(_globalData), limits::STATISTICS_FILE);
