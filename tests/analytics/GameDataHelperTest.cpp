@@ -79,6 +79,25 @@ TEST_F(GameDataHelperTest, AddsUpSessionsAndKeepsOtherGames) {
     EXPECT_THAT([&] { helper.endTrackLevel(-1, true); }, failsWith("Level id must be positive!"));
 }
 
+TEST_F(GameDataHelperTest, KeepsTheNewestSessionsAndAllTheirTotals) {
+    Array sessions;
+    for (std::size_t number = 0; number < GameDataHelper::MAX_SESSIONS; ++number) {
+        sessions.emplace_back(Dictionary{{"d", "2024-1-1 0:0:0"}, {"t", number}, {"s", 1}, {"l", 1}});
+    }
+    write(STATISTICS,
+          toJson(Dictionary{{"UDID", "ID"},
+                            {"Zorbel", Dictionary{{"gl", Dictionary{{"1", Dictionary{{"t", 5}, {"s", 9}, {"f", 0}}}}},
+                                                  {"ss", sessions}}}}));
+    init();
+    play(2, 3s, false);
+    const auto game = readJson(STATISTICS).get("Zorbel");
+    const auto& kept = game.get("ss").elements();
+    ASSERT_THAT(kept, SizeIs(GameDataHelper::MAX_SESSIONS));
+    EXPECT_EQ(kept.front().get("t"), 1);
+    EXPECT_EQ(kept.back().get("l"), 2);
+    EXPECT_EQ(toJson(game.get("gl")), R"({"1":{"t":5,"s":9,"f":0},"2":{"t":3,"s":0,"f":1}})");
+}
+
 TEST_F(GameDataHelperTest, TimeAsleepDoesNotCount) {
     init();
     helper.startTrackLevel(1);

@@ -276,6 +276,30 @@ TEST_F(AppMonitorTest, ABackupThatIsNoFileHoldsUpNeitherTheGameNorTheOtherFiles)
     }
 }
 
+TEST_F(AppMonitorTest, EachRecordOfABackupIsALineOfItsOwnWhateverTheLastRunLeft) {
+    struct Case {
+        std::optional<std::string_view> before;
+        std::string_view lineBreak;
+    };
+    const Case cases[] = {
+        {std::nullopt, ""}, {"", ""}, {"{\"category\":\"old\"}\n", ""}, {"{\"category\":\"cut", "\n"}};
+    monitor.init();
+    for (const auto& [before, lineBreak] : cases) {
+        SCOPED_TRACE(before.value_or("no file"));
+        for (const auto* backup : {"storage/BackupDataPackage.txt", "home/BackupDataPackage.txt"}) {
+            fs::remove(harness.dataFolder() / backup);
+            if (before) {
+                write(backup, *before);
+            }
+        }
+        play("new");
+        const auto record = toJson(readJson(PENDING).elements().back());
+        for (const auto* backup : {"storage/BackupDataPackage.txt", "home/BackupDataPackage.txt"}) {
+            EXPECT_EQ(read(backup), fmt::format("{}{}{}\n", before.value_or(""), lineBreak, record)) << backup;
+        }
+    }
+}
+
 /// What a file is: its content, or what stands in its place.
 std::string describe(const fs::path& path) {
     if (fs::is_fifo(path)) {

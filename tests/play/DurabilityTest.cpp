@@ -3,6 +3,7 @@
 #include "engine/GameEngineFacade.h"
 #include "game/core/GameHelper.h"
 #include "platform/codec/Zip.h"
+#include "platform/core/Json.h"
 #include "platform/core/Text.h"
 #include "platform/net/Network.h"
 #include "platform/storage/FileSystem.h"
@@ -366,6 +367,51 @@ INSTANTIATE_TEST_SUITE_P(DataFiles, OversizedTest,
                          Values(Oversized{"stores/TLZorbel.json", limits::STORE_FILE},
                                 Oversized{"stores/lang.json", limits::STORE_FILE},
                                 Oversized{"stores/installation.json", limits::STORE_FILE},
+                                Oversized{"home/DataPackage.txt", limits::RECORDS_FILE},
+                                Oversized{"documents/pellora/stats.obj", limits::STATISTICS_FILE}),
+                         [](const auto& row) { return fs::path(row.param.file).stem().string(); });
+
+/// A data file filled to its limit, so that the next write would pass it: with a member that the game keeps as it is.
+class FullTest : public TestWithParam<Oversized> {};
+
+TEST_P(FullTest, AWriteThatWouldPassItsLimitLeavesTheFileWholeAndSaysWhy) {
+    const auto [file, limit] = GetParam();
+    const Home home;
+    const auto path = home.path() / file;
+    auto content = parseJson(readFile(path));
+    if (contains(file, "TLZorbel")) {
+        content["lang"]["en"]["sessions"] = Array{9, 9, 9, 9}; // the map's next visit takes a digit more
+    }
+    const auto filled = [&](std::size_t padding) {
+        auto full = content;
+        Value pad(std::string(padding, 'x'));
+        if (auto* const list = full.getIf<Array>()) {
+            list->push_back(std::move(pad));
+        } else {
+            full["pad"] = std::move(pad);
+        }
+        return toJson(full);
+    };
+    const auto text = filled(limit - filled(0).size());
+    ASSERT_EQ(text.size(), limit);
+    writeFile(path, text);
+    {
+        Game game(optionsFor(home.path()));
+        game.boot();
+        Parent(game).goToMap();
+        winLevel(game, 1);
+        EXPECT_TRUE(game.traced(fmt::format("Cannot write {}: It would be too large", path.string())));
+    }
+    EXPECT_EQ(readFile(path), text);
+    Game game(optionsFor(home.path()));
+    game.boot();
+    EXPECT_FALSE(fs::exists(path.string() + ".damaged-1"));
+    EXPECT_EQ(Game::stored("en", "levels"), "1,1");
+    EXPECT_EQ(Game::stored("en", "sessions") == "9,9,9,9", contains(file, "TLZorbel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, FullTest,
+                         Values(Oversized{"stores/TLZorbel.json", limits::STORE_FILE},
                                 Oversized{"home/DataPackage.txt", limits::RECORDS_FILE},
                                 Oversized{"documents/pellora/stats.obj", limits::STATISTICS_FILE}),
                          [](const auto& row) { return fs::path(row.param.file).stem().string(); });

@@ -149,7 +149,7 @@ void AppMonitor::openPendingFile() {
 
 void AppMonitor::savePendingFile() const {
     if (!_pendingFileClosed) {
-        attempt([this] { pendingFile().write(toJson(_dataPackage)); });
+        attempt([this] { pendingFile().write(toJson(_dataPackage), limits::RECORDS_FILE); });
     }
 }
 
@@ -157,9 +157,9 @@ void AppMonitor::keep(const Value& record) {
     _dataPackage.push_back(record);
     dropOldest();
     savePendingFile();
-    const auto line = toJson(record) + "\n";
+    const auto line = toJson(record);
     for (const auto& folder : {File::applicationStorageDirectory(), File::userDirectory()}) {
-        attempt([&] { folder.resolvePath(BACKUP_FILE).append(asBytes(line)); });
+        attempt([&] { folder.resolvePath(BACKUP_FILE).appendLine(line); });
     }
 }
 

@@ -44,7 +44,7 @@ void Creations::add(const Pixels& picture) {
     auto list = _index.get(LIST).elements();
     list.emplace_back(path);
     _index[LIST] = std::move(list);
-    indexFile().write(toJson(_index));
+    indexFile().write(toJson(_index), limits::STATISTICS_FILE);
 }
 
 std::optional<Bytes> Creations::oldest() {
@@ -63,7 +63,7 @@ std::optional<Bytes> Creations::oldest() {
 void Creations::dropOldest() {
     if (auto* const list = paths(); list && !list->empty()) {
         list->erase(list->begin());
-        indexFile().write(toJson(_index));
+        indexFile().write(toJson(_index), limits::STATISTICS_FILE);
     }
 }
 

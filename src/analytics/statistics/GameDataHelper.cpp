@@ -213,7 +213,7 @@ void GameDataHelper::readStatistics() {
     }
     if (!isGame(data->get(_gameID))) {
         (*data)[_gameID] = emptyGame();
-        file.write(toJson(*data));
+        file.write(toJson(*data), limits::STATISTICS_FILE);
     }
     _deviceUID = data->get(UDID).toText();
     _globalData = std::move(*data);
@@ -238,9 +238,12 @@ void GameDataHelper::recordSession(int levelId, bool success) {
     record[LEVEL_TAG] = levelId;
     auto sessions = game.get(SESSIONS_TAG).elements();
     sessions.push_back(std::move(record));
+    if (sessions.size() > MAX_SESSIONS) {
+        sessions.erase(sessions.begin(), sessions.end() - static_cast<std::ptrdiff_t>(MAX_SESSIONS));
+    }
     game[SESSIONS_TAG] = std::move(sessions);
 
-    statisticsFile().write(toJson(_globalData));
+    statisticsFile().write(toJson(_globalData), limits::STATISTICS_FILE);
 }
 
 std::int64_t GameDataHelper::secondsPlayed(int levelId) const {

@@ -36,6 +36,9 @@ public:
     static constexpr std::string_view FAILS_TAG = "f";
     static constexpr std::string_view DATE_TAG = "d";
     static constexpr std::string_view LEVEL_TAG = "l";
+    /// The newest this many session records are kept, and older ones dropped: the totals keep what they added. Some
+    /// 50 bytes each, and 80 at most.
+    static constexpr std::size_t MAX_SESSIONS = 10000;
 
     static GameDataHelper& getInstance();
 

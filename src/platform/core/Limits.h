@@ -13,10 +13,11 @@ constexpr std::size_t MiB = std::size_t{1} << 20U;
 
 /// A store: progress, the language, the loading screen's character. A few kB.
 constexpr std::size_t STORE_FILE = 1 * MiB;
-/// The usage records that wait for an upload: about 700 kB at their most, 2000 records.
-constexpr std::size_t RECORDS_FILE = 16 * MiB;
-/// Play statistics and the creations' index: a few kB, growing by a line a visit.
-constexpr std::size_t STATISTICS_FILE = 16 * MiB;
+/// The usage records that wait for an upload: about 420 kB at their most, 2000 records of some 210 bytes.
+constexpr std::size_t RECORDS_FILE = 2 * MiB;
+/// Play statistics: a few kB, growing by some 50 bytes a visit up to the newest 10000 visits, 500 kB. The creations'
+/// index too, which lists a picture in some 40 bytes until it is uploaded.
+constexpr std::size_t STATISTICS_FILE = 2 * MiB;
 /// The operator's settings: under 1 kB.
 constexpr std::size_t SETTINGS_FILE = 1 * MiB;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace zorbel::platform {
 namespace {
@@ -30,6 +31,28 @@ Dictionary::Dictionary() = default;
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& [key, value] : entries) {
         (*this)[key] = value;
+    }
+}
+
+Dictionary::Dictionary(std::vector<Entry> entries) {
+    std::vector<std::size_t> byName(entries.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::ranges::stable_sort(byName, {}, [&](std::size_t index) -> const std::string& { return entries[index].first; });
+    std::vector<bool> repeated(entries.size());
+    for (auto first = byName.begin(); first != byName.end();) {
+        const auto next = std::find_if(
+            first, byName.end(), [&](std::size_t index) { return entries[index].first != entries[*first].first; });
+        if (const auto last = *std::prev(next); last != *first) {
+            entries[*first].second = std::move(entries[last].second);
+            std::for_each(std::next(first), next, [&](std::size_t index) { repeated[index] = true; });
+        }
+        first = next;
+    }
+    _entries.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (!repeated[index]) {
+            _entries.push_back(std::move(entries[index]));
+        }
     }
 }
 

@@ -22,6 +22,9 @@ public:
 
     Dictionary();
     Dictionary(std::initializer_list<Entry> entries);
+    /// The entries in their order. Of those with one name, the first keeps its place and takes the last one's value, as
+    /// assigning them in turn would do; unlike that, this takes no longer than sorting them.
+    explicit Dictionary(std::vector<Entry> entries);
 
     [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
     [[nodiscard]] const Value* find(std::string_view key) const;

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::size_t size() const;
     /// Appends up to `count` bytes; fewer only at the end of the file.
     std::size_t read(Bytes& into, std::size_t count) const;
+    /// The last byte of a file that is open for reading and is not empty.
+    [[nodiscard]] std::byte lastByte() const;
     void write(ByteView bytes) const;
     /// Writes at the end of a file opened with `O_APPEND`. One that fails takes back what part of it was written, so
     /// the file is as it was before: a full disk must not leave a record cut short for the next one to join.

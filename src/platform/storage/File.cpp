@@ -191,6 +191,14 @@ std::size_t Descriptor::read(Bytes& into, std::size_t count) const {
     return done;
 }
 
+std::byte Descriptor::lastByte() const {
+    std::byte last{};
+    if (pread(_number, &last, 1, static_cast<off_t>(size()) - 1) != 1) {
+        fail("read", _path);
+    }
+    return last;
+}
+
 void Descriptor::write(ByteView bytes) const {
     while (!bytes.empty()) {
         if (const auto put = ::write(_number, bytes.data(), bytes.size()); put >= 0) {
@@ -335,10 +343,28 @@ void File::write(ByteView content, FileAccess access) const {
     system.gated(*this, [&] { replaceContent(*this, content, access, system._durable); })();
 }
 
+void File::write(std::string_view text, std::size_t limit, FileAccess access) const {
+    if (text.size() > limit) {
+        throw IOError(fmt::format("Cannot write {}: It would be too large to be read back, {} bytes where {} are read",
+                                  _path, text.size(), limit),
+                      IOError::Reason::TooLarge);
+    }
+    write(text, access);
+}
+
 void File::append(ByteView content) const {
     fileSystem().gated(*this, [&] {
         createFolders(parent());
         Descriptor(_path, O_WRONLY | O_APPEND | O_CREAT).append(content);
+    })();
+}
+
+void File::appendLine(std::string_view line) const {
+    fileSystem().gated(*this, [&] {
+        parent().createDirectory();
+        const Descriptor out(_path, O_RDWR | O_APPEND | O_CREAT);
+        const bool endsLine = out.size() == 0 || out.lastByte() == std::byte{'\n'};
+        out.append(asBytes(fmt::format("{}{}\n", endsLine ? "" : "\n", line)));
     })();
 }
 

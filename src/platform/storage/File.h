@@ -93,8 +93,14 @@ public:
     /// Replaces the content atomically: whenever the process or the machine dies, the file is the old or the new one.
     void write(ByteView content, FileAccess access = FileAccess::Default) const;
     void write(std::string_view text, FileAccess access = FileAccess::Default) const { write(asBytes(text), access); }
+    /// As `write`, for a file that is read back with `limit`: a text over it would be refused there, so it is refused
+    /// here, as `IOError::Reason::TooLarge`, and the file stays as it was.
+    void write(std::string_view text, std::size_t limit, FileAccess access = FileAccess::Default) const;
     /// One that fails, on a full disk say, leaves the file as it was.
     void append(ByteView content) const;
+    /// Appends a line and its line feed. Should the last line be unfinished, cut short by a kill say, this one begins
+    /// on a line of its own rather than joining it, so that each can still be read.
+    void appendLine(std::string_view line) const;
 
     /// As `write` and `append`, off the main thread and in the order of the calls. The callback comes from the loop.
     [[nodiscard]] PendingWrite writeAsync(Bytes content, WriteCallback done) const;

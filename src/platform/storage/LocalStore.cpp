@@ -80,7 +80,7 @@ bool LocalStore::flush() {
             setAside();
         }
         if (auto text = toJson(_data); text != _written) {
-            _file.write(text, _access);
+            _file.write(text, limits::STORE_FILE, _access);
             _written = std::move(text);
         }
         return true;

@@ -59,6 +59,28 @@ TEST(JsonTest, KeepsOrderAndWholeNumbersAndRefusesGarbage) {
     EXPECT_THROW(std::ignore = parseJson(std::string(100'000, '[') + std::string(100'000, ']')), Error);
 }
 
+TEST(JsonTest, ReadsAndWritesEveryFormOfValue) {
+    struct Case {
+        std::string_view text, written;
+    };
+    const std::string deep = std::string(128, '[') + std::string(128, ']');
+    const Case cases[] = {
+        {R"({"a":1,"b":{},"a":[3]})",
+         R"({"a":[3],"b":{}})"}, // a repeated name keeps its place and takes the last value
+        {"[1e2, -0, 2.5, 1e21, 1e300, -9007199254740993, 18446744073709551615]",
+         "[100,0,2.5,1e+21,1e+300,-9007199254740992,1.8446744073709552e+19]"},
+        {R"(["\u0001\n\t\"\\\/\u00e9", "[[{{", "ok"])", R"(["\u0001\n\t\"\\/é","[[{{","ok"])"},
+        {deep, deep},
+    };
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(toJson(parseJson(text)), written) << text;
+    }
+    EXPECT_EQ(toJson(Value(Dictionary{{"\xFF", Date()}})), "{\"\uFFFD\":\"" + Value(Date()).toText() + "\"}");
+    for (const auto& garbage : {std::string("[1,]"), std::string("{} {}"), "[" + deep + "]", std::string("\"\xFF\"")}) {
+        EXPECT_THROW(std::ignore = parseJson(garbage), Error) << garbage;
+    }
+}
+
 TEST(XmlTest, AnswersQueriesAndWritesItselfBack) {
     const Xml xml = Xml::parse("<a>\n<b n='1'><c>x &amp; y</c></b><!-- no -->\n<b n='2'>1<c/>2</b></a>");
     EXPECT_EQ(xml.children("b/c").size(), 2U);
