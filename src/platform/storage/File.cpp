@@ -361,7 +361,7 @@ void File::append(ByteView content) const {
 
 void File::appendLine(std::string_view line) const {
     fileSystem().gated(*this, [&] {
-        parent().createDirectory();
+        createFolders(parent());
         const Descriptor out(_path, O_RDWR | O_APPEND | O_CREAT);
         const bool endsLine = out.size() == 0 || out.lastByte() == std::byte{'\n'};
         out.append(asBytes(fmt::format("{}{}\n", endsLine ? "" : "\n", line)));
