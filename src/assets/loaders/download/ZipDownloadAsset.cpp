@@ -3,7 +3,6 @@
 #include "assets/loaders/download/Downloader.h"
 #include "foundation/logging/Logger.h"
 #include "platform/codec/Zip.h"
-#include "platform/storage/FileSystem.h"
 
 #include <fmt/core.h>
 
@@ -102,7 +101,6 @@ void ZipDownloadAsset::closeLoader() {
         downloader->removeEventListeners(this);
         downloader->destroy();
     }
-    removeAddedFiles();
     discardFiles();
 }
 
@@ -122,6 +120,10 @@ void ZipDownloadAsset::onLoaded() {
         }
         _nextEntry = 0;
         _unpackedSize = 0;
+        _staging.emplace();
+        if (!_pack.id.empty()) {
+            _staging->alsoWrites(_pack.marker());
+        }
     });
 }
 
@@ -170,13 +172,10 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
     // A size of nothing in the directory may hide bytes, so the name is checked again for what was read.
     const auto destination = destinationOf(_pack, _archive->entryName(index), true);
     checkSizeOfEntry(_archive->entryName(index), bytes.size());
-    if (!destination.exists()) {
-        _addedFiles.insert(destination.nativePath());
-    }
     const auto done = [index, attempt](ZipDownloadAsset& self, const std::optional<std::string>& error) {
         self.onWritten(index, attempt, error);
     };
-    _writes[index] = destination.writeAsync(std::move(bytes), weakCallback(this, done));
+    _writes[index] = _staging->writeAsync(destination, std::move(bytes), weakCallback(this, done));
 }
 
 void ZipDownloadAsset::onWritten(std::size_t index, int attempt, const std::optional<std::string>& error) {
@@ -191,38 +190,18 @@ void ZipDownloadAsset::onWritten(std::size_t index, int attempt, const std::opti
 
 void ZipDownloadAsset::finish() {
     try {
-        if (_commit) {
-            _commit();
-        }
+        _staging->commit(_commit);
     } catch (const Error& error) {
         fail(error.what());
         return;
     }
-    _addedFiles.clear();
     logger()->info("Finished loading zip asset[{}]", id());
     complete({});
 }
 
-/// An install that does not finish takes away the files it has brought. The files that it has replaced stay as they
-/// are now: each is whole, and it may belong to a pack that is installed.
-void ZipDownloadAsset::removeAddedFiles() {
-    if (_addedFiles.empty()) {
-        return;
-    }
-    _writes.clear();
-    // A write that has already begun would bring its file back after the delete.
-    Runtime::current().service<FileSystem>().waitForWrites();
-    for (const auto& path : std::exchange(_addedFiles, {})) {
-        try {
-            File(path).deleteFile();
-        } catch (const IOError& error) {
-            logger()->warning("Cannot take back a file of zip asset[{}]: {}", id(), error.what());
-        }
-    }
-}
-
 void ZipDownloadAsset::discardFiles() {
     _writes.clear();
+    _staging.reset();
     _archive.reset();
     try {
         if (const auto file = std::exchange(_localFile, std::nullopt)) {
