@@ -141,8 +141,20 @@ StagedFiles::~StagedFiles() {
 }
 
 PendingWrite StagedFiles::writeAsync(const File& destination, Bytes content, WriteCallback done) {
+    auto& system = fileSystem();
     const auto& path = *_files.insert(relativePath(destination)).first;
-    return _folder.resolvePath(std::string(NEW_FILES) + path).writeAsync(std::move(content), std::move(done));
+    const auto staged = _folder.resolvePath(std::string(NEW_FILES) + path);
+    // Nothing reads it before the commit, and what a kill leaves of it goes with its folder, so it is written in its
+    // place at once. Only its content must be on the disk before it takes its place; its name need not be.
+    auto work = [staged, content = std::move(content), durable = system._durable] {
+        staged.parent().createDirectory();
+        const Descriptor out(staged.nativePath(), O_WRONLY | O_CREAT | O_TRUNC);
+        out.write(content);
+        if (durable) {
+            out.sync();
+        }
+    };
+    return system.inBackground(system.gated(staged, std::move(work)), std::move(done));
 }
 
 void StagedFiles::alsoWrites(const File& file) {
