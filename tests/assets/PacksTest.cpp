@@ -20,7 +20,6 @@ namespace {
 using namespace assets;
 using namespace platform;
 using namespace foundation::GameEngineConsts;
-using testing::AnyOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;

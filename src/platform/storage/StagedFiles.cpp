@@ -12,7 +12,18 @@
 #include <vector>
 
 namespace zorbel::platform {
+
+/// A step of the commit, in the journal as its kind's letter, the path relative to the data folder, and a zero byte,
+/// which no path holds.
+struct StagedFiles::Step {
+    enum Kind : char { MADE_FOLDER = 'D', REPLACED_FILE = 'R', ADDED_FILE = 'A' };
+    Kind kind;
+    std::string path;
+};
+
 namespace {
+
+using Step = StagedFiles::Step;
 
 namespace fs = std::filesystem;
 
@@ -24,14 +35,6 @@ constexpr std::string_view OLD_FILES = "old/";
 /// Written whole before the commit changes anything, and deleted once it is done: while it is there, the commit may
 /// have to be undone.
 constexpr std::string_view JOURNAL = "journal";
-
-/// A step of the commit, in the journal as its kind's letter, the path relative to the data folder, and a zero byte,
-/// which no path holds.
-struct Step {
-    enum Kind : char { MADE_FOLDER = 'D', REPLACED_FILE = 'R', ADDED_FILE = 'A' };
-    Kind kind;
-    std::string path;
-};
 
 FileSystem& fileSystem() {
     return Runtime::current().service<FileSystem>();
@@ -212,31 +215,9 @@ void StagedFiles::commit(const std::function<void()>& seal) {
     const auto text = plan();
     const auto steps = stepsOf(text, journal);
     journal.write(text);
-    const auto step = [&](const File& file, auto work) { system.gated(file, work)(); };
+    const auto step = [&](const File& file, const std::function<void()>& work) { system.gated(file, work)(); };
     try {
-        std::set<std::string> changedFolders;
-        for (const auto& change : steps) {
-            const auto place = _dataFolder.resolvePath(change.path);
-            changedFolders.insert(place.parent().nativePath());
-            if (change.kind == Step::MADE_FOLDER) {
-                step(place, [&] {
-                    if (mkdir(place.nativePath().c_str(), 0777) != 0) {
-                        fail(place.nativePath());
-                    }
-                });
-                continue;
-            }
-            if (!_files.contains(change.path)) {
-                continue; // `seal` writes it
-            }
-            if (change.kind == Step::REPLACED_FILE) {
-                const auto old = _folder.resolvePath(std::string(OLD_FILES) + change.path);
-                old.parent().createDirectory();
-                step(place, [&] { move(place, old); });
-            }
-            const auto staged = _folder.resolvePath(std::string(NEW_FILES) + change.path);
-            step(place, [&] { move(staged, place); });
-        }
+        const auto changedFolders = take(steps, step);
         if (system._durable) {
             // Before the seal, which may say that the files are all there: a marker must not outlive them.
             for (const auto& folder : changedFolders) {
@@ -261,6 +242,30 @@ void StagedFiles::commit(const std::function<void()>& seal) {
     }
     _ended = true;
     remove(_folder);
+}
+
+std::set<std::string> StagedFiles::take(const std::vector<Step>& steps, const Gate& step) const {
+    std::set<std::string> changedFolders;
+    for (const auto& change : steps) {
+        const auto place = _dataFolder.resolvePath(change.path);
+        changedFolders.insert(place.parent().nativePath());
+        if (change.kind == Step::MADE_FOLDER) {
+            step(place, [&] {
+                if (mkdir(place.nativePath().c_str(), 0777) != 0) {
+                    fail(place.nativePath());
+                }
+            });
+        } else if (_files.contains(change.path)) { // else `seal` writes it
+            if (change.kind == Step::REPLACED_FILE) {
+                const auto old = _folder.resolvePath(std::string(OLD_FILES) + change.path);
+                old.parent().createDirectory();
+                step(place, [&] { move(place, old); });
+            }
+            const auto staged = _folder.resolvePath(std::string(NEW_FILES) + change.path);
+            step(place, [&] { move(staged, place); });
+        }
+    }
+    return changedFolders;
 }
 
 void StagedFiles::recover(const File& dataFolder) {

@@ -4,6 +4,7 @@
 #include "platform/storage/File.h"
 
 #include <set>
+#include <vector>
 
 namespace zorbel::platform {
 
@@ -33,9 +34,17 @@ public:
     /// wrote aside. Call it before anything reads or writes there.
     static void recover(const File& dataFolder);
 
+    /// A step of a commit, as its journal keeps it.
+    struct Step;
+
 private:
+    /// Runs the work of a step that changes the file, or fails it.
+    using Gate = std::function<void(const File& file, const std::function<void()>& work)>;
+
     [[nodiscard]] std::string relativePath(const File& file) const;
     [[nodiscard]] std::string plan() const;
+    /// Gives the folders whose entries the steps have changed.
+    std::set<std::string> take(const std::vector<Step>& steps, const Gate& step) const;
 
     File _dataFolder;
     File _folder;
