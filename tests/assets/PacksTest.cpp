@@ -258,6 +258,19 @@ std::string tooLargeAt(std::size_t index) {
     return replacingPack(index, text, [](std::string archive) { return understated(std::move(archive)); });
 }
 
+/// Files each in folders nested about as deep as they can be made, whose journal takes the square of that depth.
+std::vector<std::pair<std::string, std::string>> deeplyFiled(int count) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int index = 0; index < count; ++index) {
+        std::string path = RO + std::to_string(index) + "/";
+        while (path.size() < 1900) {
+            path += "d/";
+        }
+        entries.emplace_back(path + "f", "x");
+    }
+    return entries;
+}
+
 TEST_F(Packs, OneFromAServerIsInstalledAndThenLoadedFromStorage) {
     serve({zipOf({{"assets/", ""}, GREETING})});
     expectInstalls();
@@ -336,7 +349,8 @@ TEST_F(Packs, ABadOneLeavesStorageAsItFoundItAndASecondTryWorks) {
         {{understated(zipOf({GREETING, {RO + "texts.xml", "<a/>" + std::string(limits::TEXT_FILE, ' ')}}))},
          "ZIP_ERROR"},
         // After it has replaced a file of the core pack and made folders, or before.
-        {{replacingPack()}, "No space left", "ro_intro1.lock"}};
+        {{replacingPack()}, "No space left", "ro_intro1.lock"},
+        {{zipOf(deeplyFiled(6))}, "Its journal would hold more than 4 MiB"}};
     for (const std::size_t at : {0, 6, 12}) {
         const auto name = replacingEntries().at(at).first;
         cases.push_back({{damagedAt(at)}, "ZIP_ERROR"});

@@ -171,20 +171,31 @@ std::string StagedFiles::relativePath(const File& file) const {
     return fs::path(file.nativePath()).lexically_relative(_dataFolder.nativePath()).generic_string();
 }
 
-/// The folders to make, outermost first, then the files, then those that `seal` writes.
+/// The folders to make, outermost first, then the files, then those that `seal` writes. The journal holds the path of
+/// every folder to make, so a deep one takes the square of its depth: the work stops as soon as it is over its limit.
 std::string StagedFiles::plan() const {
-    std::vector<Step> steps;
-    std::set<std::string> folders;
-    const auto addFolders = [&](const std::string& path) {
-        const auto at = steps.size();
-        for (auto folder = fs::path(path).parent_path(); !folder.empty(); folder = folder.parent_path()) {
-            if (!folders.insert(folder.string()).second || _dataFolder.resolvePath(folder.string()).exists()) {
-                break;
+    std::vector<Step> folders;
+    std::vector<Step> files;
+    std::set<std::string, std::less<>> seen;
+    std::size_t size = 0;
+    const auto add = [&](std::vector<Step>& steps, Step::Kind kind, std::string path) {
+        if ((size += path.size() + 2) > limits::STAGED_JOURNAL) {
+            throw IOError(fmt::format("Cannot write {}: Its journal would hold more than {} MiB of paths",
+                                      _folder.nativePath(), limits::STAGED_JOURNAL >> 20U));
+        }
+        steps.push_back({kind, std::move(path)});
+    };
+    const auto addFolders = [&](std::string_view path) {
+        // Once one is missing, so are those below it.
+        bool missing = false;
+        for (auto end = path.find('/'); end != std::string_view::npos; end = path.find('/', end + 1)) {
+            const auto [folder, isNew] = seen.emplace(path.substr(0, end));
+            missing = missing || (isNew && !File(_dataFolder.nativePath() + "/" + *folder).exists());
+            if (isNew && missing) {
+                add(folders, Step::MADE_FOLDER, *folder);
             }
-            steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(at), {Step::MADE_FOLDER, folder.string()});
         }
     };
-    std::vector<Step> files;
     for (const auto& path : _files) {
         addFolders(path);
         const auto place = _dataFolder.resolvePath(path).nativePath();
@@ -192,21 +203,16 @@ std::string StagedFiles::plan() const {
         if (found == Found::Other) {
             throw IOError(fmt::format("Cannot write {}: It is not a file", place), IOError::Reason::NotAFile);
         }
-        files.push_back({found == Found::File ? Step::REPLACED_FILE : Step::ADDED_FILE, path});
+        add(files, found == Found::File ? Step::REPLACED_FILE : Step::ADDED_FILE, path);
     }
     for (const auto& path : _sealed) {
         addFolders(path);
         if (!_files.contains(path) && kindOf(_dataFolder.resolvePath(path).nativePath()) == Found::Nothing) {
-            files.push_back({Step::ADDED_FILE, path});
+            add(files, Step::ADDED_FILE, path);
         }
     }
-    steps.insert(steps.end(), files.begin(), files.end());
-    auto journal = journalOf(steps);
-    if (journal.size() > limits::STAGED_JOURNAL) {
-        throw IOError(fmt::format("Cannot write {}: Its journal would hold more than {} MiB of paths",
-                                  _folder.nativePath(), limits::STAGED_JOURNAL >> 20U));
-    }
-    return journal;
+    folders.insert(folders.end(), files.begin(), files.end());
+    return journalOf(folders);
 }
 
 void StagedFiles::commit(const std::function<void()>& seal) {
