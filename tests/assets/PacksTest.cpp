@@ -3,12 +3,15 @@
 #include "foundation/consts/GameEngineConsts.h"
 #include "foundation/settings/Settings.h"
 #include "platform/codec/Zip.h"
+#include "platform/core/Text.h"
 #include "platform/device/Device.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/LocalStore.h"
 #include "support/HttpServer.h"
 #include "support/Samples.h"
 
 #include <fmt/core.h>
+#include <functional>
 #include <random>
 
 namespace zorbel::test {
@@ -22,6 +25,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using Delivery = HttpReply::Delivery;
+namespace fs = std::filesystem;
 
 /// Bytes that do not compress.
 std::string noise(std::size_t size) {
@@ -127,6 +131,29 @@ std::string commented(std::string archive, const std::string& comment) {
     return archive + comment;
 }
 
+/// Every file, with its content, and every folder below the folder, but for the temporary ones; none when it is
+/// missing. A long content is given by its size and hash, so that a difference reads well.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(folder)) {
+        return tree;
+    }
+    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+        const auto path = entry->path().lexically_relative(folder).string();
+        if (path == "temp") {
+            entry.disable_recursion_pending();
+        } else if (entry->is_directory()) {
+            tree[path] = "(folder)";
+        } else {
+            const auto content = readFile(entry->path());
+            tree[path] = content.size() <= 64
+                             ? content
+                             : fmt::format("({} bytes, {:x})", content.size(), std::hash<std::string>()(content));
+        }
+    }
+    return tree;
+}
+
 const std::string RO = "assets/locale/ro/";
 const std::pair<std::string, std::string> GREETING{RO + "hello.txt", "salut"};
 
@@ -144,15 +171,17 @@ protected:
                                       defaults +
                                       "'><extensionPack id='ro_core' "
                                       "lang='ro' type='core' path='ro_core.zip' version='" +
-                                      version + "'/></availableExtensionPacks></logic>");
+                                      version +
+                                      "'/><extensionPack id='ro_intro' lang='ro' type='core' path='ro_intro.zip' "
+                                      "version='1'/></availableExtensionPacks></logic>");
         startManager();
         load(addPackage(std::string(GLOBAL_PACKAGE_NAME), asset(std::string(GLOBAL_XML_LOGIC), "logic.xml", "xml")));
     }
 
-    void serve(HttpReply reply) { server.reply("/packs/ro_core.zip", std::move(reply)); }
+    void serve(HttpReply reply) { server.reply("/packs/" + packId + ".zip", std::move(reply)); }
 
     Ref<ZipDownloadAsset> download() {
-        auto pack = manager->downloadExtension("ro_core", [this] { heard.emplace_back("callback"); });
+        auto pack = manager->downloadExtension(packId, [this] { heard.emplace_back("callback"); });
         watch(*pack, "pack");
         return pack;
     }
@@ -172,15 +201,35 @@ protected:
     void expectInstalls() {
         download();
         EXPECT_THAT(finish(), ElementsAre("callback", "queue complete", "pack complete"));
-        EXPECT_TRUE(manager->getExtensionsDownloaded("ro_core"));
+        EXPECT_TRUE(manager->getExtensionsDownloaded(packId));
     }
 
     void expectFails(const std::string& reason) {
         download();
         EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
         EXPECT_THAT(std::exchange(failures, {}), testing::Each(HasSubstr(reason)));
-        EXPECT_FALSE(manager->getExtensionsDownloaded("ro_core"));
+        EXPECT_FALSE(manager->getExtensionsDownloaded(packId));
     }
+
+    /// The core pack as an earlier run installed it, and a file of another language. An intro pack writes into the
+    /// core pack's folder, so that is the one to install next.
+    void installCorePack() {
+        const auto storage = harness.storageFolder();
+        writeFile(storage / "ro_core1.lock", "");
+        writeFile(storage / GREETING.first, "a greeting of the last version");
+        writeFile(storage / RO / "kept.txt", "a file of the last version");
+        writeFile(storage / "assets/locale/de/hello.txt", "hallo");
+        packId = "ro_intro";
+    }
+
+    /// From now on, each write that is asked for goes to `gate` first, which may fail it as on a full disk.
+    void gateWrites(std::function<bool(const File&)> gate) {
+        harness.runtime().service<FileSystem>().setWriteGate(std::move(gate));
+    }
+
+    [[nodiscard]] auto tree() const { return treeOf(harness.dataFolder()); }
+
+    [[nodiscard]] auto temporaryFiles() const { return treeOf(harness.dataFolder() / "temp"); }
 
     /// Both as it is and with its directory's sizes understated, before anything is written and as it is unpacked.
     void expectTooLarge(const std::string& honest) {
@@ -200,7 +249,58 @@ protected:
     }
 
     HttpServer server;
+    std::string packId = "ro_core";
 };
+
+/// Entries that replace a file, make folders and add files. Ten are written at once, so that the last is read after the
+/// first ones are written. Their bytes do not compress, so that only an entry that is meant to is deflated.
+std::vector<std::pair<std::string, std::string>> replacingEntries() {
+    std::vector entries{std::pair(GREETING.first, noise(300))};
+    for (int index = 1; index < 13; ++index) {
+        entries.emplace_back(RO + "new/deep/" + std::to_string(index), noise(300));
+    }
+    return entries;
+}
+
+/// The entry at that index replaced, if given, and the archive then changed.
+std::string replacingPack(std::size_t index = 0, std::pair<std::string, std::string> entry = {},
+                          const std::function<std::string(std::string)>& change = {}) {
+    auto entries = replacingEntries();
+    if (!entry.first.empty()) {
+        entries.at(index) = std::move(entry);
+    }
+    auto archive = zipOf(entries);
+    return change ? change(std::move(archive)) : archive;
+}
+
+/// The entry at that index is damaged: a byte of its stored content is flipped, so that its checksum fails.
+std::string damagedAt(std::size_t index) {
+    const auto name = replacingEntries().at(index).first;
+    return replacingPack(index, {name, noise(300)}, [&](std::string archive) {
+        archive[archive.find(name) + name.size() + 100] ^= 1;
+        return archive;
+    });
+}
+
+/// The entry at that index is a text over its limit, which the directory says is small.
+std::string tooLargeAt(std::size_t index) {
+    const std::pair<std::string, std::string> text{RO + "global/xml/texts.xml",
+                                                   "<a/>" + std::string(limits::TEXT_FILE, ' ')};
+    return replacingPack(index, text, [](std::string archive) { return understated(std::move(archive)); });
+}
+
+/// Files each in folders nested about as deep as they can be made, whose journal takes the square of that depth.
+std::vector<std::pair<std::string, std::string>> deeplyFiled(int count) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int index = 0; index < count; ++index) {
+        std::string path = RO + std::to_string(index) + "/";
+        while (path.size() < 1900) {
+            path += "d/";
+        }
+        entries.emplace_back(path + "f", "x");
+    }
+    return entries;
+}
 
 TEST_F(Packs, OneFromAServerIsInstalledAndThenLoadedFromStorage) {
     serve({zipOf({{"assets/", ""}, GREETING})});
@@ -237,14 +337,22 @@ TEST_F(Packs, TheLastLanguageIsRestoredOnlyWithItsCorePackOfTheListedVersion) {
     EXPECT_THAT(manager->getExtensionsAvailableLanguages(), ElementsAre(""));
 }
 
-TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
+TEST_F(Packs, ABadOneLeavesStorageAsItFoundItAndASecondTryWorks) {
+    installCorePack();
+    const auto before = tree();
     const auto good = zipOf({{RO + "big", noise(100'000)}, GREETING});
     auto flipped = good;
     flipped[5000] = static_cast<char>(~flipped[5000]);
     const auto outside = harness.dataFolder() / "outside";
-    const std::pair<HttpReply, std::string> cases[] = {
+    struct Case {
+        HttpReply reply;
+        std::string reason;
+        /// A part of the path of the writes that fail, each time they are tried.
+        std::string failingWrite{};
+    };
+    std::vector<Case> cases = {
         {{"", 404}, "404"},
-        {{good, 200, Delivery::CutShort}, "ro_core.zip"},
+        {{good, 200, Delivery::CutShort}, "ro_intro.zip"},
         {{noise(100'000), 200, Delivery::Endless}, "too large"},
         {{good.substr(0, good.size() / 2)}, "ZIP_ERROR"},
         {{flipped}, "ZIP_ERROR"},
@@ -273,17 +381,33 @@ TEST_F(Packs, ABadOneLeavesNothingAndASecondTryWorks) {
          "ZIP_ERROR"},
         // Nor would a picture of too many pixels, or one whose data ends before its rows do.
         {{zipOf({GREETING, {RO + "global/icon.png", pngOf(8192, 4608, 0)}})}, "ZIP_ERROR"},
-        {{zipOf({GREETING, {RO + "global/icon.png", pngOf(64, 64, 63)}})}, "ZIP_ERROR"}};
-    for (const auto& [reply, reason] : cases) {
+        {{zipOf({GREETING, {RO + "global/icon.png", pngOf(64, 64, 63)}})}, "ZIP_ERROR"},
+        // After it has replaced a file of the core pack and made folders, or before.
+        {{replacingPack()}, "No space left", "ro_intro1.lock"},
+        {{zipOf(deeplyFiled(6))}, "Its journal would hold more than 4 MiB"}};
+    for (const std::size_t at : {0, 6, 12}) {
+        const auto name = replacingEntries().at(at).first;
+        cases.push_back({{damagedAt(at)}, "ZIP_ERROR"});
+        cases.push_back({{tooLargeAt(at)}, "ZIP_ERROR"});
+        cases.push_back({{replacingPack(at, {"assets/locale/de/x", "x"})}, "ZIP_ERROR"});
+        cases.push_back({{replacingPack()}, "No space left", name});
+        cases.push_back({{replacingPack()}, "No space left", (harness.storageFolder() / name).string()});
+    }
+    for (const auto& [reply, reason, failingWrite] : cases) {
         SCOPED_TRACE(server.requests().size());
+        gateWrites([&failing = failingWrite](const File& file) {
+            return failing.empty() || !contains(file.nativePath(), failing);
+        });
         serve(reply);
         expectFails(reason);
         harness.runFrames(2);
-        EXPECT_THAT(written(), IsEmpty());
+        EXPECT_EQ(tree(), before);
+        EXPECT_THAT(temporaryFiles(), IsEmpty());
     }
     serve({good});
     expectInstalls();
     EXPECT_TRUE(manager->getPackage(GLOBAL_PACKAGE_NAME)->isComplete());
+    EXPECT_EQ(readFile(harness.storageFolder() / RO / "kept.txt"), "a file of the last version");
 }
 
 TEST_F(Packs, OneWithTooManyEntriesIsRefusedBeforeAnyIsRead) {
@@ -319,31 +443,6 @@ TEST_F(Packs, OneWithTooManyEntriesIsRefusedBeforeAnyIsRead) {
     }
 }
 
-TEST_F(Packs, AFailedOneTakesBackOnlyTheFilesItAdded) {
-    const auto storage = harness.storageFolder();
-    writeFile(storage / GREETING.first, "a greeting of the last version");
-    writeFile(storage / RO / "kept.txt", "a file of the last version");
-    writeFile(storage / "assets/locale/de/hello.txt", "hallo");
-    // Ten writes are open at once, so the damaged last entry is read only after the first ones are on the disk.
-    std::vector entries{GREETING};
-    for (int index = 0; index < 12; ++index) {
-        entries.emplace_back(RO + "new/" + std::to_string(index), "new");
-    }
-    entries.emplace_back(RO + "damaged", noise(100'000));
-    auto archive = zipOf(entries);
-    archive[archive.find("PK\1\2") - 5000] ^= 1;
-    serve({archive});
-    expectFails("ZIP_ERROR");
-    EXPECT_THAT(written(), ElementsAre("storage/assets/locale/de/hello.txt", "storage/assets/locale/ro/hello.txt",
-                                       "storage/assets/locale/ro/kept.txt"));
-    EXPECT_EQ(readFile(storage / GREETING.first), "salut") << "a replaced file is whole, so it stays";
-    EXPECT_EQ(readFile(storage / "assets/locale/de/hello.txt"), "hallo");
-
-    serve({zipOf({GREETING})});
-    expectInstalls();
-    EXPECT_EQ(readFile(storage / RO / "kept.txt"), "a file of the last version");
-}
-
 TEST_F(Packs, OneThatUnpacksToTooMuchLeavesNothing) {
     // Zeros take next to no room in the archive. The small entries come first, so that the large ones are read only
     // after those have been written.
@@ -373,21 +472,65 @@ TEST_F(Packs, EachOfItsFilesTakesAtLeastABlockOfTheDisk) {
     expectTooLarge(honest);
 }
 
-TEST_F(Packs, ACancelledOneLeavesNothingAndASecondTryWorks) {
+TEST_F(Packs, ACancelledOneLeavesStorageAsItFoundItAndASecondTryWorks) {
+    installCorePack();
+    const auto before = tree();
     const auto archive = zipOf({{RO + "big", noise(100'000)}, GREETING});
     serve({archive, 200, Delivery::StalledHalfway});
     const auto pack = download();
     ASSERT_TRUE(harness.runUntil([&] { return pack->bytesLoaded() > 0; }));
-    EXPECT_THAT(written(), ElementsAre(HasSubstr("temp/")));
+    EXPECT_EQ(temporaryFiles().size(), 1);
 
-    manager->stopExtensionDownload("ro_core");
+    manager->stopExtensionDownload(packId);
     server.release();
     harness.runFor(1s);
     EXPECT_THAT(heard, IsEmpty());
-    EXPECT_THAT(written(), IsEmpty());
+    EXPECT_EQ(tree(), before);
+    EXPECT_THAT(temporaryFiles(), IsEmpty());
+
+    // Once the first ten files have been written, and others are being written.
+    bool halfway = false;
+    gateWrites([&](const File& file) {
+        halfway = halfway || contains(file.nativePath(), RO + "new/deep/11");
+        return true;
+    });
+    serve({replacingPack()});
+    download();
+    ASSERT_TRUE(harness.runUntil([&] { return halfway; }));
+    manager->stopExtensionDownload(packId);
+    harness.runFor(1s);
+    EXPECT_THAT(heard, IsEmpty());
+    EXPECT_EQ(tree(), before);
+    EXPECT_THAT(temporaryFiles(), IsEmpty());
 
     serve({archive});
     expectInstalls();
+}
+
+TEST_F(Packs, AfterAKillAtAnyMomentTheNextStartFindsThePackWholeOrStorageAsItWas) {
+    installCorePack();
+    const auto before = tree();
+    // The data folder as a kill just before each write would leave it.
+    std::vector<std::unique_ptr<TemporaryFolder>> kills;
+    gateWrites([&](const File&) {
+        harness.runtime().service<FileSystem>().waitForWrites();
+        fs::copy(harness.dataFolder(), kills.emplace_back(std::make_unique<TemporaryFolder>())->path(),
+                 fs::copy_options::recursive);
+        return true;
+    });
+    serve({replacingPack()});
+    expectInstalls();
+    const auto after = tree();
+    ASSERT_GT(kills.size(), 2 * replacingEntries().size());
+    for (const auto& kill : kills) {
+        SCOPED_TRACE(&kill - kills.data() + 1);
+        std::ignore = create<FileSystem>(FileSystem::Options{harness.appFolder(), kill->path(), false});
+        const bool installed = fs::exists(kill->path() / "storage/ro_intro1.lock");
+        EXPECT_EQ(treeOf(kill->path()), installed ? after : before);
+        for (const auto& [path, content] : treeOf(kill->path() / "temp")) {
+            EXPECT_THAT(path, testing::Not(HasSubstr("staging")));
+        }
+    }
 }
 
 TEST_F(Packs, ARecordedStopWithholdsTheMarkerAndTheCallback) {
@@ -406,12 +549,16 @@ TEST_F(Packs, OneWithoutFilesCompletes) {
 }
 
 TEST_F(Packs, AWriteIsTriedThreeTimesAndAMarkerThatCannotBeWrittenIsAFailure) {
-    // The writes are: the temporary file, its one piece, the entry, the marker.
+    // The writes are: the temporary file, its one piece, the entry, the journal of the install, the four folders
+    // above the entry, its move into its place, the marker and the end of the journal.
     foundation::Settings::current() = {};
     writeFile(harness.appFolder() / "packs/ro_core.zip", zipOf({GREETING}));
-    for (const auto& [nth, count] : {std::pair(1, 1), {2, 1}, {3, 3}, {4, 1}}) {
-        harness.failWrite(nth, count);
+    const auto before = tree();
+    for (int nth = 1; nth <= 11; ++nth) {
+        SCOPED_TRACE(nth);
+        harness.failWrite(nth, nth == 3 ? 3 : 1);
         expectFails(harness.dataFolder());
+        EXPECT_EQ(tree(), before);
         EXPECT_THAT(written(), IsEmpty());
     }
     harness.failWrite(3, 2);

@@ -20,6 +20,9 @@ constexpr std::size_t RECORDS_FILE = 2 * MiB;
 constexpr std::size_t STATISTICS_FILE = 2 * MiB;
 /// The operator's settings: under 1 kB.
 constexpr std::size_t SETTINGS_FILE = 1 * MiB;
+/// The journal of the files that are put in their places together as a pack is installed, with the folders that they
+/// make: 14 kB at most. Room for every entry that a pack may have, each with a path of 1000 characters.
+constexpr std::size_t STAGED_JOURNAL = 4 * MiB;
 
 // Replies of servers, read whole.
 

@@ -1,5 +1,7 @@
 #include "platform/storage/FileSystem.h"
 
+#include "platform/storage/StagedFiles.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -241,6 +243,8 @@ FileSystem::FileSystem(const Options& options)
     expectWritable(_dataFolder);
     // Before any file is written through this object, so that no write of this run can be in progress.
     removeUnfinishedWrites(_dataFolder);
+    // Before anything reads the files, so that none of them is left as a half-done install of a killed run put it.
+    StagedFiles::recover(_dataFolder);
 }
 
 FileSystem::~FileSystem() = default;

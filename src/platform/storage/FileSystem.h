@@ -49,6 +49,7 @@ public:
 
 private:
     friend class File;
+    friend class StagedFiles;
     class Claim;
     class Writer;
     using Work = std::function<void()>;

@@ -10,11 +10,6 @@ using namespace platform;
 
 namespace {
 
-File markerOf(const ExtensionPack& pack) {
-    return File::applicationStorageDirectory().resolvePath(pack.id + pack.version +
-                                                           std::string(ExtensionPack::MARKER_EXTENSION));
-}
-
 std::vector<std::string> commaList(std::string_view text) {
     return text.empty() ? std::vector<std::string>() : split(text, ",");
 }
@@ -29,16 +24,20 @@ std::string ExtensionPack::url() const {
     return address.empty() || address.ends_with('/') ? address + path : address + "/" + path;
 }
 
+File ExtensionPack::marker() const {
+    return File::applicationStorageDirectory().resolvePath(id + version + std::string(MARKER_EXTENSION));
+}
+
 bool ExtensionPack::isInstalled() const {
-    return markerOf(*this).exists();
+    return marker().exists();
 }
 
 void ExtensionPack::markInstalled() const {
-    markerOf(*this).write(std::string_view());
+    marker().write(std::string_view());
 }
 
 void ExtensionPack::markNotInstalled() const {
-    markerOf(*this).deleteFile();
+    marker().deleteFile();
 }
 
 ExtensionRegistry ExtensionRegistry::parse(const Xml& element) {

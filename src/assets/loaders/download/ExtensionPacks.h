@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Xml.h"
+#include "platform/storage/File.h"
 
 #include <map>
 
@@ -21,6 +22,8 @@ struct ExtensionPack {
     std::string version;
 
     [[nodiscard]] std::string url() const;
+    /// The empty file in application storage whose name is the id, the version and `MARKER_EXTENSION`.
+    [[nodiscard]] platform::File marker() const;
     /// Whether the marker file of this very version exists in application storage.
     [[nodiscard]] bool isInstalled() const;
     /// Writes the marker file. Throws an `Error` when it cannot.

@@ -4,7 +4,6 @@
 #include "foundation/logging/Logger.h"
 #include "platform/codec/Zip.h"
 #include "platform/render/Pixels.h"
-#include "platform/storage/FileSystem.h"
 
 #include <fmt/core.h>
 
@@ -114,7 +113,6 @@ void ZipDownloadAsset::closeLoader() {
         downloader->removeEventListeners(this);
         downloader->destroy();
     }
-    removeAddedFiles();
     discardFiles();
 }
 
@@ -134,6 +132,10 @@ void ZipDownloadAsset::onLoaded() {
         }
         _nextEntry = 0;
         _unpackedSize = 0;
+        _staging.emplace();
+        if (!_pack.id.empty()) {
+            _staging->alsoWrites(_pack.marker());
+        }
     });
 }
 
@@ -183,13 +185,10 @@ void ZipDownloadAsset::writeEntry(std::size_t index, int attempt) {
     const auto destination = destinationOf(_pack, _archive->entryName(index), true);
     checkSizeOfEntry(_archive->entryName(index), bytes.size());
     checkPictureOfEntry(_archive->entryName(index), bytes);
-    if (!destination.exists()) {
-        _addedFiles.insert(destination.nativePath());
-    }
     const auto done = [index, attempt](ZipDownloadAsset& self, const std::optional<std::string>& error) {
         self.onWritten(index, attempt, error);
     };
-    _writes[index] = destination.writeAsync(std::move(bytes), weakCallback(this, done));
+    _writes[index] = _staging->writeAsync(destination, std::move(bytes), weakCallback(this, done));
 }
 
 void ZipDownloadAsset::onWritten(std::size_t index, int attempt, const std::optional<std::string>& error) {
@@ -204,38 +203,18 @@ void ZipDownloadAsset::onWritten(std::size_t index, int attempt, const std::opti
 
 void ZipDownloadAsset::finish() {
     try {
-        if (_commit) {
-            _commit();
-        }
+        _staging->commit(_commit);
     } catch (const Error& error) {
         fail(error.what());
         return;
     }
-    _addedFiles.clear();
     logger()->info("Finished loading zip asset[{}]", id());
     complete({});
 }
 
-/// An install that does not finish takes away the files it has brought. The files that it has replaced stay as they
-/// are now: each is whole, and it may belong to a pack that is installed.
-void ZipDownloadAsset::removeAddedFiles() {
-    if (_addedFiles.empty()) {
-        return;
-    }
-    _writes.clear();
-    // A write that has already begun would bring its file back after the delete.
-    Runtime::current().service<FileSystem>().waitForWrites();
-    for (const auto& path : std::exchange(_addedFiles, {})) {
-        try {
-            File(path).deleteFile();
-        } catch (const IOError& error) {
-            logger()->warning("Cannot take back a file of zip asset[{}]: {}", id(), error.what());
-        }
-    }
-}
-
 void ZipDownloadAsset::discardFiles() {
     _writes.clear();
+    _staging.reset();
     _archive.reset();
     try {
         if (const auto file = std::exchange(_localFile, std::nullopt)) {

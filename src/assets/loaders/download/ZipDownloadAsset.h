@@ -4,9 +4,7 @@
 #include "assets/loaders/Asset.h"
 #include "assets/loaders/download/ExtensionPacks.h"
 #include "platform/core/Limits.h"
-#include "platform/storage/File.h"
-
-#include <set>
+#include "platform/storage/StagedFiles.h"
 
 namespace zorbel::platform {
 class ZipArchive;
@@ -41,7 +39,8 @@ private:
 };
 
 /// Sends `ZipEvent`s, and "complete" once every file is safely on disk. It has one attempt, and however that ends, the
-/// temporary file is gone. Its events are never held.
+/// temporary file is gone. The files are unpacked aside and then put in their places together with the marker, so an
+/// install that fails, or is stopped or killed at any moment, leaves storage as it found it. Its events are never held.
 class ZipDownloadAsset final : public Asset {
 public:
     static constexpr std::size_t SIMULTANEOUS_FILE_STREAMS_NO = 10;
@@ -51,7 +50,8 @@ public:
     /// The text of the "ioError" for an archive that is damaged, too large, or that would write where it must not.
     static constexpr std::string_view ZIP_ERROR = "ZIP_ERROR";
 
-    /// `commit` runs between the last write and "complete". If it throws, the asset fails instead.
+    /// `commit` runs between the last write and "complete", and may write the pack's marker. If it throws, the asset
+    /// fails instead.
     ZipDownloadAsset(std::string_view id, std::string_view url, ExtensionPack pack = {},
                      std::function<void()> commit = {});
     ~ZipDownloadAsset() override;
@@ -74,7 +74,6 @@ private:
     void onWritten(std::size_t index, int attempt, const std::optional<std::string>& error);
     void finish();
     void discardFiles();
-    void removeAddedFiles();
 
     ExtensionPack _pack;
     std::function<void()> _commit;
@@ -87,8 +86,8 @@ private:
     std::map<std::size_t, platform::PendingWrite> _writes;
     /// What the entries have unpacked to so far.
     std::uint64_t _unpackedSize = 0;
-    /// The native paths of the files that this install has brought and that were not there before, until it ends.
-    std::set<std::string> _addedFiles;
+    /// Where the entries are written until they all are.
+    std::optional<platform::StagedFiles> _staging;
 };
 
 } // namespace zorbel::assets

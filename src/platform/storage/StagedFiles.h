@@ -1,0 +1,58 @@
+// Files that take their places together, or not at all.
+#pragma once
+
+#include "platform/storage/File.h"
+
+#include <set>
+#include <vector>
+
+namespace zorbel::platform {
+
+/// Files that are written aside, in a folder of their own among the temporary files, and then moved into their places
+/// below the data folder in one commit. When the commit fails, or the process dies during it, every file and folder is
+/// as it was before: what a file replaced comes back, and what it made goes. The commit keeps a journal of its steps
+/// until it is done, and the next start undoes what a killed one left, before anything reads the data folder.
+class StagedFiles {
+public:
+    StagedFiles();
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    /// Unless committed, removes what was written aside, once its writes are over. The places are left as they are.
+    ~StagedFiles();
+
+    /// As `File::writeAsync` of the destination, which must lie below the data folder, but aside. A later write to the
+    /// same destination replaces the earlier one.
+    [[nodiscard]] PendingWrite writeAsync(const File& destination, Bytes content, WriteCallback done);
+    /// A file below the data folder that `commit` has `seal` write: should the commit be undone, it is taken back too,
+    /// unless it was there before.
+    void alsoWrites(const File& file);
+    /// Moves each file into its place, what it replaces aside first, and then calls `seal`. Call it once the writes
+    /// have ended. Should a step fail or `seal` throw, all is undone and the error thrown on.
+    void commit(const std::function<void()>& seal = {});
+
+    /// Undoes what the commits of a run that was killed left half done below the data folder, and removes what they
+    /// wrote aside. Call it before anything reads or writes there.
+    static void recover(const File& dataFolder);
+
+    /// A step of a commit, as its journal keeps it.
+    struct Step;
+
+private:
+    /// Runs the work of a step that changes the file, or fails it.
+    using Gate = std::function<void(const File& file, const std::function<void()>& work)>;
+
+    [[nodiscard]] std::string relativePath(const File& file) const;
+    [[nodiscard]] std::string plan() const;
+    /// Gives the folders whose entries the steps have changed.
+    std::set<std::string> take(const std::vector<Step>& steps, const Gate& step) const;
+
+    File _dataFolder;
+    File _folder;
+    /// Relative to the data folder.
+    std::set<std::string> _files;
+    std::set<std::string> _sealed;
+    /// Whether a commit has run, so that there is nothing left to remove.
+    bool _ended = false;
+};
+
+} // namespace zorbel::platform
