@@ -149,8 +149,11 @@ PendingWrite StagedFiles::writeAsync(const File& destination, Bytes content, Wri
     const auto staged = _folder.resolvePath(std::string(NEW_FILES) + path);
     // Nothing reads it before the commit, and what a kill leaves of it goes with its folder, so it is written in its
     // place at once. Only its content must be on the disk before it takes its place; its name need not be.
+    // The work runs on the writer's thread, and `gated` has checked the held folder for it already.
     auto work = [staged, content = std::move(content), durable = system._durable] {
-        staged.parent().createDirectory();
+        if (std::error_code error; !fs::create_directories(staged.parent().nativePath(), error) && error) {
+            throw IOError(fmt::format("Cannot create {}: {}", staged.parent().nativePath(), error.message()));
+        }
         const Descriptor out(staged.nativePath(), O_WRONLY | O_CREAT | O_TRUNC);
         out.write(content);
         if (durable) {
