@@ -22,8 +22,26 @@
 namespace zorbel::platform {
 namespace {
 
+/// The folder that the system finds at the path. A ".." after a link leads up from where the link leads, so the path up
+/// to its last ".." is resolved as the system resolves it; only the rest is read as it is written.
 File absoluteFolder(const std::string& path) {
-    return File((std::filesystem::absolute(path) / "").lexically_normal().parent_path());
+    namespace fs = std::filesystem;
+    const auto absolute = fs::absolute(path);
+    fs::path upToLastUp;
+    fs::path rest;
+    for (const auto& step : absolute) {
+        rest /= step;
+        if (step == "..") {
+            upToLastUp /= rest;
+            rest.clear();
+        }
+    }
+    std::error_code missing;
+    if (const auto resolved = fs::canonical(upToLastUp, missing); !upToLastUp.empty() && !missing) {
+        return File((resolved / rest / "").lexically_normal().parent_path());
+    }
+    // The system cannot look up that part either, so the path is taken as it is written.
+    return File((absolute / "").lexically_normal().parent_path());
 }
 
 /// The folders that the app writes in, where files are rewritten each beside itself.
@@ -130,12 +148,20 @@ public:
     ~Claim() { close(_folder); }
 
     /// Throws, as a refused write does, once the path has named another folder or none, even should it name this one
-    /// again: what was written meanwhile by another copy must not be undone. One stat, on any thread.
+    /// again: what was written meanwhile by another copy must not be undone. A path that cannot be looked up for
+    /// another reason, a folder above it that cannot be searched for a moment say, fails only this write. One stat, on
+    /// any thread.
     void expectInPlace(const File& file) const {
-        struct stat named {};
-        if (!_moved &&
-            !(stat(_path.c_str(), &named) == 0 && named.st_dev == _held.st_dev && named.st_ino == _held.st_ino)) {
-            _moved = true;
+        if (!_moved) {
+            struct stat named {};
+            const bool found = stat(_path.c_str(), &named) == 0;
+            if (!found && errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+                throw IOError(
+                    fmt::format("Cannot write {}: {}", file.nativePath(), std::generic_category().message(errno)));
+            }
+            if (!found || named.st_dev != _held.st_dev || named.st_ino != _held.st_ino) {
+                _moved = true;
+            }
         }
         if (_moved) {
             tellIfMoved();

@@ -1,6 +1,7 @@
 #include "platform/storage/FileSystem.h"
 
 #include "platform/storage/LocalStore.h"
+#include "support/Folders.h"
 #include "support/Harness.h"
 #include "support/OddFiles.h"
 
@@ -443,6 +444,51 @@ TEST(FileSystemTest, ADataFolderGivenByALinkIsWrittenAsAnyOther) {
     EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
     EXPECT_EQ(readFile(folder / "home/records.txt"), "line\n");
     EXPECT_EQ(readFile(folder / "storage/en/a.xml"), "a");
+    EXPECT_THAT(harness.traceLines(), IsEmpty());
+}
+
+TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
+    const Harness harness;
+    const TemporaryFolder scratch;
+    const auto& top = scratch.path();
+    fs::create_directories(top / "deep/a/b");
+    fs::create_directories(top / "plain");
+    fs::create_directory_symlink(top / "deep/a", top / "lnk");
+    const std::pair<std::string, fs::path> paths[] = {
+        {"lnk/../d", top / "deep/d"},
+        {"lnk/../../e", top / "e"},
+        {"lnk/b/../f", top / "deep/a/f"},
+        {"plain/../g", top / "g"},
+        // Without a "..", a link is kept as it is written.
+        {"lnk/h", top / "lnk/h"},
+        {"./i/", top / "i"},
+    };
+    for (const auto& [given, found] : paths) {
+        SCOPED_TRACE(given);
+        const auto files = openDataFolder(top / given);
+        EXPECT_EQ(files->dataFolder().nativePath(), found.string());
+        EXPECT_TRUE(fs::is_directory(found));
+    }
+    EXPECT_FALSE(fs::exists(top / "d"));
+}
+
+TEST(FileSystemTest, AFolderAboveThatCannotBeSearchedForAMomentFailsOnlyTheWritesOfThatMoment) {
+    const TemporaryFolder scratch;
+    const auto above = scratch.path() / "above";
+    const auto folder = above / "zorbel";
+    Harness harness({.dataFolder = folder});
+    const File file(folder / "stores/TLZorbel.json");
+    file.write("first");
+    fs::permissions(above, fs::perms::none);
+    {
+        const WithoutRootRights asAnOrdinaryUser;
+        EXPECT_THAT(
+            [&] { file.write("second"); },
+            ThrowsMessage<IOError>(StrEq(fmt::format("Cannot write {}: Permission denied", file.nativePath()))));
+    }
+    fs::permissions(above, fs::perms::owner_all);
+    EXPECT_NO_THROW(file.write("third"));
+    EXPECT_EQ(readFile(file.nativePath()), "third");
     EXPECT_THAT(harness.traceLines(), IsEmpty());
 }
 
