@@ -565,6 +565,24 @@ TEST_F(Packs, AWriteIsTriedThreeTimesAndAMarkerThatCannotBeWrittenIsAFailure) {
     expectInstalls();
 }
 
+TEST_F(Packs, OneThatTheDiskFailsSaysTheDisksReasonOnce) {
+    serve({zipOf({GREETING})});
+    const auto temp = harness.dataFolder() / "temp";
+    download();
+    ASSERT_TRUE(harness.runUntil([&] { return fs::exists(temp) && !fs::is_empty(temp); }, 10s));
+    std::ignore = harness.takeTraceLines();
+    // The download's own file is there already, but no folder can be made beside it to unpack into.
+    fs::permissions(temp, fs::perms::owner_write, fs::perm_options::remove);
+    const WithoutRootRights asAnotherUser;
+    EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
+    EXPECT_THAT(std::exchange(failures, {}), testing::Each(HasSubstr(": Permission denied")));
+    const auto lines = harness.takeTraceLines();
+    EXPECT_EQ(std::ranges::count_if(lines, [](const auto& line) { return contains(line, "Permission denied"); }), 1)
+        << testing::PrintToString(lines);
+    EXPECT_THAT(lines, testing::Not(Contains(HasSubstr("ZIP_ERROR"))));
+    EXPECT_FALSE(fs::exists(harness.storageFolder()));
+}
+
 TEST_F(Packs, ALargeOneIsStreamedAndUnpackedTenFilesAtATime) {
     constexpr int FILES = 25;
     const auto content = noise(300'000);

@@ -71,7 +71,14 @@ bool namesFolder(std::string_view entryName) {
 /// writes nothing, so it need only lie inside storage.
 File destinationOf(const ExtensionPack& pack, const std::string& entryName, bool carriesBytes) {
     const auto storage = File::applicationStorageDirectory();
-    auto file = storage.resolvePath(entryName);
+    auto file = [&] {
+        try {
+            return storage.resolvePath(entryName);
+        } catch (const IOError&) {
+            // The name is at fault, not the disk.
+            throw Error("The entry [" + entryName + "] lies outside " + storage.nativePath());
+        }
+    }();
     const bool namesMarker =
         file.nativePath().find(ExtensionPack::MARKER_EXTENSION, storage.nativePath().size()) != std::string::npos;
     if (namesMarker) {
@@ -162,8 +169,13 @@ void ZipDownloadAsset::unpack(const std::function<void()>& step) {
             writeEntry(_nextEntry++, 1);
         }
     } catch (const Error& error) {
-        logger()->error("Refused zip asset[{}]: {}", id(), error.what());
-        fail(std::string(ZIP_ERROR));
+        // The disk's failure, setting the files aside say, is no fault of the archive and says its own reason.
+        if (keptFromReading(error)) {
+            fail(error.what());
+        } else {
+            logger()->error("Refused zip asset[{}]: {}", id(), error.what());
+            fail(std::string(ZIP_ERROR));
+        }
         return;
     }
     report(false, static_cast<double>(_nextEntry - _writes.size()), static_cast<double>(_archive->entryCount()));
