@@ -133,9 +133,8 @@ private:
             }
             request.append(piece.data(), static_cast<std::size_t>(size));
         }
-        const auto path =
-            request.substr(request.find(' ') + 1, request.find(' ', request.find(' ') + 1) - request.find(' ') - 1);
-        const auto found = _answers.find(path);
+        const auto start = request.find(' ') + 1;
+        const auto found = _answers.find(request.substr(start, request.find_first_of(" ?", start) - start));
         const auto answer =
             found == _answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"} : found->second;
         std::size_t sent = 0;
