@@ -1,5 +1,6 @@
 #include "platform/net/Network.h"
 
+#include "platform/core/Limits.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -53,17 +54,22 @@ const Curl& curl() {
     return functions;
 }
 
-/// Whether a line of a reply's head names a transfer coding other than chunked. The library would undo any such
-/// coding into buffers of its own, where a reply of a few kilobytes can unfold to a thousand times its size beyond any
-/// limit of ours; chunked changes no size.
-bool hasForeignCoding(std::string_view line) {
-    constexpr std::string_view NAME = "transfer-encoding:";
-    if (toLowerCase(line.substr(0, NAME.size())) != NAME) {
-        return false;
+/// The value of a line of a reply's head, when the line has the name, which is given in lower case with its colon.
+std::optional<std::string_view> valueOf(std::string_view line, std::string_view name) {
+    if (toLowerCase(line.substr(0, name.size())) != name) {
+        return std::nullopt;
     }
-    return std::ranges::any_of(split(line.substr(NAME.size()), ","), [](const std::string& coding) {
-        return !trim(coding).empty() && toLowerCase(trim(coding)) != "chunked";
-    });
+    return trim(line.substr(name.size()));
+}
+
+/// Whether a line of a reply's head names a transfer coding other than chunked. The library would undo any such
+/// coding of the body that it hands over into buffers of its own, where a reply of a few kilobytes can unfold to a
+/// thousand times its size beyond any limit of ours; chunked changes no size.
+bool hasForeignCoding(std::string_view line) {
+    const auto codings = valueOf(line, "transfer-encoding:");
+    return codings && std::ranges::any_of(split(*codings, ","), [](const std::string& coding) {
+               return !trim(coding).empty() && toLowerCase(trim(coding)) != "chunked";
+           });
 }
 
 std::string hostsWithoutProxy() {
@@ -79,7 +85,7 @@ class Network::Exchange final : public Source {
 public:
     Exchange(Ref<Network> network, const URLRequest& request, std::size_t limit)
         : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))), _room(limit),
-          _timeLimit(request.timeLimit) {
+          _headRoom(std::min(limit, limits::REPLY_HEADS)), _timeLimit(request.timeLimit) {
         set(CURLOPT_URL, replaceAll(request.url, " ", "%20").c_str());
         set(CURLOPT_PROTOCOLS_STR, PROTOCOLS);
         set(CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS);
@@ -95,6 +101,9 @@ public:
         set(CURLOPT_HEADERDATA, this);
         set(CURLOPT_WRITEFUNCTION, &Exchange::receive);
         set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &Exchange::watchProgress);
+        set(CURLOPT_XFERINFODATA, this);
         if (request.method == URLRequest::Method::Post) {
             setBody(request);
         }
@@ -169,15 +178,67 @@ private:
         return CURL_WRITEFUNC_ERROR;
     }
 
+    /// Every reply's head counts against the room for heads: a "100 Continue" or a redirect comes before the reply
+    /// whose body is read, and each has a head of its own. Only that reply's coding matters, and it is refused from
+    /// its head.
     static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
-        return hasForeignCoding({data, size}) ? self.refuse("It is sent in a transfer coding other than chunked")
-                                              : size;
+        const std::string_view line(data, size);
+        if (line.starts_with("HTTP/")) {
+            self.startReply();
+        }
+        if (size > self._headRoom - self._thrownAway) {
+            return self.refuse("It is too large");
+        }
+        self._headRoom -= size;
+        self._foreignCoding = self._foreignCoding || hasForeignCoding(line);
+        self._hasLocation = self._hasLocation || !valueOf(line, "location:").value_or("").empty();
+        const auto status = self.info<long>(CURLINFO_RESPONSE_CODE);
+        // A redirect's coding is the library's own affair: it throws the body away without undoing it.
+        const bool isRead = status / 100 != 1 && !(status / 100 == 3 && self._hasLocation);
+        return trim(line).empty() && !self._reading && isRead && self._foreignCoding ? self.refuseCoding() : size;
     }
 
-    /// A reply past its limit ends here and now: paused, the library would go on taking bytes in for it.
+    /// The library reads the body of a redirect that it follows and throws it away, which only its count of the
+    /// reply's bytes shows. That count starts again with each request, and is reported as each read ends, so the last
+    /// count of one reply is seen before the next begins.
+    static int watchProgress(void* context, curl_off_t /*total*/, curl_off_t received, curl_off_t /*totalSent*/,
+                             curl_off_t /*sent*/) {
+        auto& self = *static_cast<Exchange*>(context);
+        if (self._reading) {
+            return 0;
+        }
+        const auto thrownAway = static_cast<std::size_t>(std::max(received, curl_off_t{}));
+        if (thrownAway < self._thrownAway) {
+            self.startReply();
+        }
+        self._thrownAway = thrownAway;
+        if (thrownAway > self._headRoom) {
+            self.refuse("It is too large");
+            return 1;
+        }
+        return 0;
+    }
+
+    /// The bytes thrown away of the reply before are spent for good.
+    void startReply() {
+        _headRoom -= std::min(_headRoom, std::exchange(_thrownAway, 0));
+        _reading = false;
+        _foreignCoding = false;
+        _hasLocation = false;
+    }
+
+    std::size_t refuseCoding() { return refuse("It is sent in a transfer coding other than chunked"); }
+
+    /// A reply past its limit ends here and now: paused, the library would go on taking bytes in for it. Only the
+    /// reply whose body is read comes here: one that was taken for a redirect by its head is refused for its coding
+    /// here, before the library has undone more than a piece of it.
     static std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
+        if (self._foreignCoding) {
+            return self.refuseCoding();
+        }
+        self._reading = true;
         self._state.opened = true;
         if (size > self._room) {
             return self.refuse("It is too large");
@@ -210,8 +271,16 @@ private:
     std::string _address;
     std::unique_ptr<curl_slist, decltype(Curl::slist_free_all)> _headers{nullptr, curl().slist_free_all};
     std::unique_ptr<CURL, decltype(Curl::easy_cleanup)> _easy{curl().easy_init(), curl().easy_cleanup};
-    /// How many more bytes the reply may have.
+    /// How many more bytes the body that is read may have.
     std::size_t _room;
+    /// How many more bytes the heads and the redirects' bodies may have, with what is thrown away of the reply now.
+    std::size_t _headRoom;
+    std::size_t _thrownAway = 0;
+    /// Whether the body of the reply now is handed over, which makes it the last.
+    bool _reading = false;
+    /// Of the reply now.
+    bool _foreignCoding = false;
+    bool _hasLocation = false;
     std::optional<std::string> _refusal;
     State _state;
     Bytes _unread;

@@ -5,7 +5,12 @@
 #include "support/Harness.h"
 #include "support/HttpServer.h"
 
+#include <fmt/core.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <zlib.h>
 
 // NOLINTBEGIN(bugprone-reserved-identifier): the sanitizers choose these names; weak, as other builds lack them
@@ -72,6 +77,94 @@ std::size_t heapPeakOf(const std::function<void()>& action) {
     const auto before = heapPeak = heapInUse.load();
     action();
     return static_cast<std::size_t>(heapPeak - before);
+}
+
+/// A server on loopback that sends bytes of its own making, which no HTTP server would: heads without end, or a
+/// redirect's body without end. Each answer stops by itself after `MOST_SENT` bytes or `MOST_TIME`.
+class RawServer {
+public:
+    struct Answer {
+        std::string once;
+        /// Sent after `once` again and again, until the client hangs up.
+        std::string again{};
+    };
+
+    static constexpr std::size_t MOST_SENT = 64 * limits::MiB;
+    static constexpr auto MOST_TIME = 20s;
+
+    explicit RawServer(std::map<std::string, Answer> answers) : _answers(std::move(answers)) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        auto* const generic = reinterpret_cast<sockaddr*>(&address);
+        if (bind(_socket, generic, size) != 0 || listen(_socket, 8) != 0 || getsockname(_socket, generic, &size) != 0) {
+            throw std::runtime_error("No port is free on loopback");
+        }
+        _port = ntohs(address.sin_port);
+        _listener = std::jthread([this](const std::stop_token& stop) {
+            std::vector<std::jthread> connections;
+            for (pollfd waiting{_socket, POLLIN, 0}; !stop.stop_requested();) {
+                if (poll(&waiting, 1, 20) == 1) {
+                    connections.emplace_back([this, client = accept(_socket, nullptr, nullptr)](
+                                                 const std::stop_token& closing) { serve(client, closing); });
+                }
+            }
+        });
+    }
+
+    ~RawServer() {
+        _listener = {};
+        close(_socket);
+    }
+
+    [[nodiscard]] std::string url(std::string_view path) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + std::string(path);
+    }
+
+private:
+    void serve(int client, const std::stop_token& stop) {
+        const auto deadline = std::chrono::steady_clock::now() + MOST_TIME;
+        std::string request;
+        std::array<char, 4096> piece{};
+        for (pollfd readable{client, POLLIN, 0};
+             request.find("\r\n\r\n") == std::string::npos && poll(&readable, 1, 1000) == 1;) {
+            const auto size = recv(client, piece.data(), piece.size(), 0);
+            if (size <= 0) {
+                break;
+            }
+            request.append(piece.data(), static_cast<std::size_t>(size));
+        }
+        const auto start = request.find(' ') + 1;
+        const auto found = _answers.find(request.substr(start, request.find_first_of(" ?", start) - start));
+        const auto answer =
+            found == _answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"} : found->second;
+        std::size_t sent = 0;
+        bool hungUp = false;
+        for (std::string_view left = answer.once;
+             !hungUp && sent < MOST_SENT && !stop.stop_requested() && std::chrono::steady_clock::now() < deadline;) {
+            if (left.empty()) {
+                if (answer.again.empty()) {
+                    break;
+                }
+                left = answer.again;
+            }
+            if (pollfd writable{client, POLLOUT, 0}; poll(&writable, 1, 100) == 1) {
+                const auto size = send(client, left.data(), left.size(), MSG_NOSIGNAL);
+                hungUp = size < 0;
+                left.remove_prefix(hungUp ? 0 : static_cast<std::size_t>(size));
+                sent += hungUp ? 0 : static_cast<std::size_t>(size);
+            }
+        }
+        close(client);
+    }
+
+    std::map<std::string, Answer> _answers;
+    int _socket = socket(AF_INET, SOCK_STREAM, 0);
+    int _port = 0;
+    std::jthread _listener;
+};
+
+std::string chunked(std::string_view body) {
+    return fmt::format("{:x}\r\n{}\r\n", body.size(), body);
 }
 
 struct URLLoaderTest : Test {
@@ -298,6 +391,84 @@ TEST_F(URLLoaderTest, AReplyOverItsLimitEndsAtOnceHoweverItIsEncoded) {
         EXPECT_LE(stream->bytesLoaded(), 2 * limits::MiB) << path;
         if (failure.empty()) {
             EXPECT_EQ(asText(stream->readBytes()), honest);
+        }
+    }
+}
+
+TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
+    constexpr auto LIMIT = limits::SHORT_REPLY;
+    static_assert(limits::REPLY_HEADS <= LIMIT, "A stream's heads and redirects have the room of a short reply");
+    const std::string redirect = "HTTP/1.1 302 Found\r\nLocation: /final\r\n";
+    const std::string plain = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    const std::string gzipLine = "Transfer-Encoding: gzip\r\n";
+    const std::string gzipped = chunked(compressedZeros(1000, GZIP)) + chunked("");
+    const std::string tooLarge = "It is too large";
+    const struct {
+        std::string name;
+        std::map<std::string, RawServer::Answer> answers;
+        /// "" when it loads "hello".
+        std::string failure;
+    } cases[] = {
+        {"a redirect's chunked body that never ends",
+         {{"/start", {redirect + "Transfer-Encoding: chunked\r\n\r\n", chunked(std::string(16 * limits::KiB, '.'))}},
+          {"/final", {plain}}},
+         tooLarge},
+        {"a redirect's body of a huge length",
+         {{"/start", {redirect + "Content-Length: 1000000000000\r\n\r\n", std::string(16 * limits::KiB, '.')}},
+          {"/final", {plain}}},
+         tooLarge},
+        {"redirects that pass it together",
+         [&] {
+             std::map<std::string, RawServer::Answer> chain{{"/final", {plain}}};
+             for (int step = 0; step < 5; ++step) {
+                 chain[step == 0 ? "/start" : fmt::format("/{}", step)] = {fmt::format(
+                     "HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: {}\r\n\r\n{}",
+                     step == 4 ? "/final" : fmt::format("/{}", step + 1), LIMIT / 4, std::string(LIMIT / 4, '.'))};
+             }
+             return chain;
+         }(),
+         tooLarge},
+        {"many head lines",
+         {{"/start", {"HTTP/1.1 200 OK\r\n", "X-Filler: " + std::string(100, '.') + "\r\n"}}},
+         tooLarge},
+        {"long head lines",
+         {{"/start", {"HTTP/1.1 200 OK\r\n", "X-Filler: " + std::string(8 * limits::KiB, '.') + "\r\n"}}},
+         tooLarge},
+        {"early heads without end", {{"/start", {"", "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"}}}, tooLarge},
+        {"a redirect to a reply that fits",
+         {{"/start", {redirect + "Content-Length: 1000\r\n\r\n" + std::string(1000, '.')}}, {"/final", {plain}}},
+         ""},
+        {"a coding in a 100 Continue", {{"/start", {"HTTP/1.1 100 Continue\r\n" + gzipLine + "\r\n" + plain}}}, ""},
+        {"a coding in an early head", {{"/start", {"HTTP/1.1 103 Early Hints\r\n" + gzipLine + "\r\n" + plain}}}, ""},
+        {"a coding in a redirect",
+         {{"/start", {redirect + "Transfer-Encoding: gzip, chunked\r\n\r\n" + gzipped}}, {"/final", {plain}}},
+         ""},
+        {"a coding in the reply",
+         {{"/start", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + gzipped}}},
+         "It is sent in a transfer coding other than chunked"},
+    };
+
+    for (const auto& [name, answers, failure] : cases) {
+        // A whole load, as the permission to play is asked, and a stream, as a pack is downloaded.
+        for (const bool whole : {true, false}) {
+            const RawServer server(answers);
+            const auto url = server.url("/start");
+            const auto started = std::chrono::steady_clock::now();
+            std::string outcome;
+            if (whole) {
+                outcome = outcomeOf(URLRequest(url), LIMIT);
+            } else {
+                const auto stream = create<URLStream>();
+                const auto listeners = {
+                    stream->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR,
+                                                  [&](auto& event) { outcome = "!" + event.text(); }),
+                    stream->subscribe(Event::COMPLETE, [&](Event&) { outcome = asText(stream->readBytes()); })};
+                stream->load(URLRequest(url));
+                EXPECT_TRUE(harness.runUntil([&] { return !stream->connected(); }));
+            }
+            EXPECT_THAT(outcome, EndsWith(failure.empty() ? "hello" : "!Cannot load " + url + ": " + failure))
+                << name << (whole ? ", whole" : ", streamed");
+            EXPECT_LT(std::chrono::steady_clock::now() - started, RawServer::MOST_TIME / 2) << name;
         }
     }
 }
