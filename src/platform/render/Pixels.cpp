@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <cmath>
 #include <fmt/core.h>
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -73,8 +73,8 @@ Error damaged(const char* reason) {
 
 // PNG
 
-/// Each name is ended by a nul. Every chunk but those that make the pixels is skipped unread, as the general loader ignored them: no gamma or
-/// profile applies, and no text or profile is ever inflated.
+/// Each name is ended by a nul. Every chunk but those that make the pixels is skipped unread, as the general loader
+/// ignored them: no gamma or profile applies, and no text or profile is ever inflated.
 constexpr std::string_view IGNORED_PNG_CHUNKS{
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt", 17 * 5};
 
@@ -118,27 +118,27 @@ PngReader::PngReader(ByteView bytes) : file(bytes) {
                                 static_cast<int>(IGNORED_PNG_CHUNKS.size() / 5));
 }
 
-/// Reads the header and sets the rows to come out as bytes R, G, B, A of 8 bits each, as the general loader gave them:
-/// 16 bits are cut to their high 8. False when libpng refuses it.
+/// False when libpng refuses the header.
 bool readPngHeader(PngReader& reader) {
     if (setjmp(png_jmpbuf(reader.png)) != 0) {
         return false;
     }
     png_read_info(reader.png, reader.info);
+    return true;
+}
+
+/// Reads the rows as bytes R, G, B, A of 8 bits each, as the general loader gave them: 16 bits are cut to their high
+/// 8. Then reads the file to its end, so that data cut short or left over is told.
+bool readPngRows(PngReader& reader, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(reader.png)) != 0) {
+        return false;
+    }
     png_set_expand(reader.png);
     png_set_strip_16(reader.png);
     png_set_gray_to_rgb(reader.png);
     png_set_filler(reader.png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(reader.png);
     png_read_update_info(reader.png, reader.info);
-    return true;
-}
-
-/// Reads the rows, and the file to its end, so that data cut short or left over is told.
-bool readPngRows(PngReader& reader, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(reader.png)) != 0) {
-        return false;
-    }
     png_read_image(reader.png, rows);
     png_read_end(reader.png, nullptr);
     return true;
@@ -236,7 +236,8 @@ bool readJpegRows(JpegReader& reader, std::uint32_t* pixels) {
     }
     jpeg_start_decompress(&reader.jpeg);
     while (reader.jpeg.output_scanline < reader.jpeg.output_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(pixels + std::size_t{reader.jpeg.output_scanline} * reader.jpeg.output_width);
+        auto* row =
+            reinterpret_cast<JSAMPROW>(pixels + std::size_t{reader.jpeg.output_scanline} * reader.jpeg.output_width);
         jpeg_read_scanlines(&reader.jpeg, &row, 1);
     }
     jpeg_finish_decompress(&reader.jpeg);
@@ -251,7 +252,9 @@ Pixels decodeJpeg(ByteView file) {
     checkSize(static_cast<int>(reader.jpeg.image_width), static_cast<int>(reader.jpeg.image_height));
     const bool isCmyk = reader.jpeg.jpeg_color_space == JCS_CMYK || reader.jpeg.jpeg_color_space == JCS_YCCK;
     // The bytes B, G, R, A are 0xAARRGGBB in the order of this machine.
-    reader.jpeg.out_color_space = isCmyk ? JCS_CMYK : std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    reader.jpeg.out_color_space = isCmyk                                       ? JCS_CMYK
+                                  : std::endian::native == std::endian::little ? JCS_EXT_BGRA
+                                                                               : JCS_EXT_ARGB;
     Pixels pixels(static_cast<int>(reader.jpeg.image_width), static_cast<int>(reader.jpeg.image_height));
     if (!readJpegRows(reader, pixels.view().data)) {
         if (reader.tooManyScans) {

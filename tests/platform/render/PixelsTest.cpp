@@ -72,12 +72,14 @@ std::string jpegOf(int width, int height, const JpegForm& form = {}) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t color = patternAt(x, y);
-            const std::uint8_t channels[] = {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
-                                             static_cast<std::uint8_t>(color)};
+            const std::uint8_t channels[] = {static_cast<std::uint8_t>(color >> 16),
+                                             static_cast<std::uint8_t>(color >> 8), static_cast<std::uint8_t>(color)};
             for (int channel = 0; channel < jpeg.input_components; ++channel) {
                 // Grey is the green. CMYK is written inverted, 0 for full ink, and its black left out.
-                row[static_cast<std::size_t>(x * jpeg.input_components + channel)] =
-                    form.colors == JCS_GRAYSCALE ? channels[1] : channel == 3 ? 0xFF : channels[channel];
+                row[static_cast<std::size_t>(x * jpeg.input_components + channel)] = form.colors == JCS_GRAYSCALE
+                                                                                         ? channels[1]
+                                                                                     : channel == 3 ? 0xFF
+                                                                                                    : channels[channel];
             }
         }
         JSAMPROW rows[] = {row.data()};
@@ -124,8 +126,8 @@ std::string pngOf(int width, int height, const PngForm& form = {}) {
         },
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), form.depth,
-                 form.colorType, form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 form.colorType, form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     std::vector<png_byte> opacity(256, form.alpha);
     if (form.colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -238,7 +240,9 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
     markers = jpeg.substr(0, 2) + markers + jpeg.substr(2);
     std::string betweenScans = progressive;
     for (const auto& scan : scans) {
-        betweenScans.insert(betweenScans.find(scan), std::string("\xFF\xFE\x00\x05" "a b\xFF\xE1\x00\x02", 11));
+        betweenScans.insert(betweenScans.find(scan), std::string("\xFF\xFE\x00\x05"
+                                                                 "a b\xFF\xE1\x00\x02",
+                                                                 11));
     }
     std::string cutInSecondScan = progressive.substr(0, progressive.find(scans[1]) + scans[1].size() / 2) + "\xFF\xD9";
     std::string tall = jpeg;
@@ -264,7 +268,8 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
     }
     const std::string png = pngOf(SIDE, SIDE);
     const std::size_t idat = png.find("IDAT");
-    const std::size_t idatSize = static_cast<std::uint8_t>(png[idat - 2]) << 8U | static_cast<std::uint8_t>(png[idat - 1]);
+    const std::size_t idatSize =
+        static_cast<std::uint8_t>(png[idat - 2]) << 8U | static_cast<std::uint8_t>(png[idat - 1]);
     std::string checksummed = png.substr(idat + 4, idatSize);
     checksummed.back() ^= 1;
     std::string badChecksum = png;
@@ -285,8 +290,7 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
         {"baseline JPEG, one scan for each colour", jpegOf(SIDE, SIDE, {.scanForEachColor = true}), reference},
         {"progressive JPEG", progressive, reference},
         {"arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.arithmetic = true}), reference},
-        {"progressive arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.progressive = true, .arithmetic = true}),
-         reference},
+        {"progressive arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.progressive = true, .arithmetic = true}), reference},
         {"JPEG restarted after every row", jpegOf(SIDE, SIDE, {.restartInterval = SIDE / 8}), reference},
         {"JPEG with the largest restart interval", jpegOf(SIDE, SIDE, {.restartInterval = 65535}), reference},
         {"JPEG with data after its end", jpeg + "trailing bytes", reference},
@@ -306,8 +310,8 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
          expected(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_PALETTE, .alpha = 0x80})},
         {"16-bit grey and alpha PNG", pngOf(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_GA, .depth = 16, .alpha = 0xC0}),
          expected(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_GA, .alpha = 0xC0})},
-        {"PNG with a zTXt of 64 MiB", pngOf(SIDE, SIDE, {.chunks = pngChunk("zTXt", std::string("a\0\0", 3) + deflated)}),
-         expected(SIDE, SIDE, {})},
+        {"PNG with a zTXt of 64 MiB",
+         pngOf(SIDE, SIDE, {.chunks = pngChunk("zTXt", std::string("a\0\0", 3) + deflated)}), expected(SIDE, SIDE, {})},
         {"PNG with 20000 little chunks", pngOf(SIDE, SIDE, {.chunks = littleChunks}), expected(SIDE, SIDE, {})},
         {"PNG with data after its end", png + "trailing bytes", expected(SIDE, SIDE, {})},
 
