@@ -208,9 +208,8 @@ TEST_F(Loading, AFileThatWouldTakeMoreMemoryThanItsKindHoldsFailsAsADamagedOneDo
         {"icon.png", "swf", pngOf(8192, 4608, 0), "too large"},
         {"wide.png", "swf", pngOf(4096, 2), "too large"},
         {"tall.jpg", "swf", tallJpeg, "too large"},
-        {"short.png", "swf", pngOf(64, 64, 63), "ends after 63 of its 64 rows"},
-        {"short.jpg", "swf", jpeg.substr(0, rows + (jpeg.size() - rows) / 2) + "\xFF\xD9", "damaged"},
-        {"interlaced.png", "swf", pngOf(1, 1, -1, true), "interlaced"}};
+        {"short.png", "swf", pngOf(64, 64, 63), "damaged: Not enough image data"},
+        {"short.jpg", "swf", jpeg.substr(0, rows + (jpeg.size() - rows) / 2) + "\xFF\xD9", "damaged"}};
     for (const auto& [path, type, content, reason] : cases) {
         writeGeneric(path, content);
         const auto package = addPackage(path, asset("x", path, type) + asset("a", "a.txt"));
@@ -225,8 +224,11 @@ TEST_F(Loading, AFileThatWouldTakeMoreMemoryThanItsKindHoldsFailsAsADamagedOneDo
     const auto thumbnailed = jpeg.substr(0, 2) + "\xFF\xE1" + static_cast<char>(size >> 8U) +
                              static_cast<char>(size & 0xFFU) + thumbnail + jpeg.substr(2);
     writeGeneric("whole.png", pngOf(64, 64));
+    writeGeneric("interlaced.png", pngOf(1, 1, -1, true));
     writeGeneric("whole.jpg", thumbnailed);
-    const auto whole = addPackage("whole", asset("png", "whole.png", "swf") + asset("jpeg", "whole.jpg", "swf"));
+    const auto whole =
+        addPackage("whole", asset("png", "whole.png", "swf") + asset("interlaced", "interlaced.png", "swf") +
+                                asset("jpeg", "whole.jpg", "swf"));
     EXPECT_THAT(load(whole), ElementsAre("queue complete"));
     EXPECT_EQ(objectOf<Bitmap>(manager->getContent("jpeg", "whole"))->bitmapData()->height(), 64);
 }

@@ -44,6 +44,10 @@ constexpr std::size_t SOUND_FILE = 512 * KiB;
 constexpr std::size_t PICTURE_FILE = 4 * MiB;
 /// A picture's width and height, in pixels: 512 at most, the language's icon, which is kept for the whole run.
 constexpr int PICTURE_SIDE = 2048;
+/// The scans of a JPEG: 10 in a progressive one as it is usually written, one or one for each colour in a baseline one.
+/// Each scan goes over the whole picture however few its bytes: at this limit, one of `PICTURE_SIDE` made of empty
+/// scans decodes in some 0.1 s, as fast as a genuine progressive one of its size.
+constexpr int PICTURE_SCANS = 100;
 /// A text, XML or JSON: 31 kB at most. Parsed, it takes some 70 bytes a byte, so this bounds its tree too.
 constexpr std::size_t TEXT_FILE = 128 * KiB;
 /// A movie: 115 kB at most. It is XML, and its parsed tree is many times its size as a text's is.

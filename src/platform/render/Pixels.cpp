@@ -7,9 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <fmt/core.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+#include <png.h>
 #include <sys/mman.h>
 
 namespace zorbel::platform {
@@ -17,8 +24,6 @@ namespace {
 
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG";
 constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8\xFF";
-/// The byte of a PNG's header that says whether its rows are interlaced.
-constexpr std::size_t PNG_INTERLACE = 28;
 
 constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20U;
 
@@ -34,8 +39,8 @@ std::size_t hugeBytesFor([[maybe_unused]] std::size_t count) {
 
 /// Far beyond any screen, yet safe to add and subtract.
 int toCoordinate(double value) {
-    constexpr double FAR = 1 << 28;
-    return toInt(std::clamp(value, -FAR, FAR));
+    constexpr double FAR_OFF = 1 << 28;
+    return toInt(std::clamp(value, -FAR_OFF, FAR_OFF));
 }
 
 bool isAllowedSize(int width, int height) {
@@ -49,83 +54,221 @@ std::uint32_t premultiplied(std::uint32_t color) {
     return alpha << 24 | channel(16) | channel(8) | channel(0);
 }
 
-Pixels fromPixbuf(const GdkPixbuf& pixbuf) {
-    Pixels pixels(gdk_pixbuf_get_width(&pixbuf), gdk_pixbuf_get_height(&pixbuf));
-    const PixelView view = pixels.view();
-    const int channels = gdk_pixbuf_get_n_channels(&pixbuf);
-    for (int y = 0; y < view.height; ++y) {
-        const guint8* from = gdk_pixbuf_read_pixels(&pixbuf) + std::ptrdiff_t{y} * gdk_pixbuf_get_rowstride(&pixbuf);
-        for (int x = 0; x < view.width; ++x, from += channels) {
-            const std::uint32_t alpha = channels == 4 ? from[3] : 0xFF;
-            view.row(y)[x] = premultiplied(alpha << 24 | from[0] << 16 | from[1] << 8 | from[2]);
+/// A picture that the app would not keep. It is refused from its header, before any pixel memory is taken, and held
+/// to the limit of pictures, not of bitmaps.
+void checkSize(int width, int height) {
+    if (!isAllowedSize(width, height) || std::max(width, height) > limits::PICTURE_SIDE) {
+        throw Error("The picture is too large");
+    }
+}
+
+/// The bytes of a pixel as a decoder wrote them.
+std::array<std::uint8_t, 4> bytesOf(std::uint32_t pixel) {
+    return std::bit_cast<std::array<std::uint8_t, 4>>(pixel);
+}
+
+Error damaged(const char* reason) {
+    return Error(fmt::format("The picture is damaged: {}", reason));
+}
+
+// PNG
+
+/// Each name is ended by a nul. Every chunk but those that make the pixels is skipped unread, as the general loader
+/// ignored them: no gamma or profile applies, and no text or profile is ever inflated.
+constexpr std::string_view IGNORED_PNG_CHUNKS{
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt", 17 * 5};
+
+/// What libpng reads from. It is C, so that its failures leave it by a jump, which no C++ frame may be crossed by.
+struct PngReader {
+    ByteView file;
+    std::size_t at = 0;
+    std::array<char, 200> failure{};
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    explicit PngReader(ByteView bytes);
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+PngReader::PngReader(ByteView bytes) : file(bytes) {
+    const auto fail = [](png_structp decoder, png_const_charp message) {
+        auto& reason = static_cast<PngReader*>(png_get_error_ptr(decoder))->failure;
+        std::snprintf(reason.data(), reason.size(), "%s", message);
+        png_longjmp(decoder, 1);
+    };
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, [](png_structp, png_const_charp) {});
+    info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        throw std::bad_alloc();
+    }
+    png_set_read_fn(png, this, [](png_structp decoder, png_bytep data, std::size_t size) {
+        auto& reader = *static_cast<PngReader*>(png_get_io_ptr(decoder));
+        if (reader.file.size() - reader.at < size) {
+            png_error(decoder, "Premature end of PNG file");
         }
+        std::memcpy(data, reader.file.data() + reader.at, size);
+        reader.at += size;
+    });
+    // What libpng would pass over as benign, such as a wrong checksum of the rows, is damage to the picture.
+    png_set_benign_errors(png, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, asBytes(IGNORED_PNG_CHUNKS).data(),
+                                static_cast<int>(IGNORED_PNG_CHUNKS.size() / 5));
+}
+
+/// False when libpng refuses the header.
+bool readPngHeader(PngReader& reader) {
+    if (setjmp(png_jmpbuf(reader.png)) != 0) {
+        return false;
+    }
+    png_read_info(reader.png, reader.info);
+    return true;
+}
+
+/// Reads the rows as bytes R, G, B, A of 8 bits each, as the general loader gave them: 16 bits are cut to their high
+/// 8. Then reads the file to its end, so that data cut short or left over is told.
+bool readPngRows(PngReader& reader, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(reader.png)) != 0) {
+        return false;
+    }
+    png_set_expand(reader.png);
+    png_set_strip_16(reader.png);
+    png_set_gray_to_rgb(reader.png);
+    png_set_filler(reader.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(reader.png);
+    png_read_update_info(reader.png, reader.info);
+    png_read_image(reader.png, rows);
+    png_read_end(reader.png, nullptr);
+    return true;
+}
+
+Pixels decodePng(ByteView file) {
+    PngReader reader(file);
+    if (!readPngHeader(reader)) {
+        throw damaged(reader.failure.data());
+    }
+    const auto width = static_cast<int>(png_get_image_width(reader.png, reader.info));
+    const auto height = static_cast<int>(png_get_image_height(reader.png, reader.info));
+    checkSize(width, height);
+    Pixels pixels(width, height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(pixels.view().row(y));
+    }
+    if (!readPngRows(reader, rows.data())) {
+        throw damaged(reader.failure.data());
+    }
+    for (std::uint32_t& pixel : std::span(pixels.view().data, pixels.data().size())) {
+        const auto [red, green, blue, alpha] = bytesOf(pixel);
+        pixel = premultiplied(std::uint32_t{alpha} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue);
     }
     return pixels;
 }
 
-/// What the decoder tells of a picture as it goes.
-struct Progress {
-    bool tooLarge = false;
-    /// The rows above this one have been decoded.
-    int rowsDone = 0;
+// JPEG
+
+/// What libjpeg decodes with. It is C, so that its failures leave it by a jump, which no C++ frame may be crossed by.
+struct JpegReader {
+    jpeg_decompress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    std::array<char, JMSG_LENGTH_MAX> failure{};
+    bool tooManyScans = false;
+
+    JpegReader();
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+    ~JpegReader() { jpeg_destroy_decompress(&jpeg); }
 };
 
-/// Stops the decoder before it allocates. A picture from a file is held to the limit of pictures, not of bitmaps.
-void refuseHugePicture(GdkPixbufLoader* loader, int width, int height, Progress* progress) {
-    if (!isAllowedSize(width, height) || std::max(width, height) > limits::PICTURE_SIDE) {
-        progress->tooLarge = true;
-        gdk_pixbuf_loader_set_size(loader, 0, 0);
-    }
+JpegReader& readerOf(j_common_ptr jpeg) {
+    return *static_cast<JpegReader*>(jpeg->client_data);
 }
 
-void countRows(GdkPixbufLoader* /*loader*/, int /*x*/, int y, int /*width*/, int height, Progress* progress) {
-    progress->rowsDone = std::max(progress->rowsDone, y + height);
+[[noreturn]] void failJpeg(j_common_ptr jpeg) {
+    (*jpeg->err->format_message)(jpeg, readerOf(jpeg).failure.data());
+    std::longjmp(readerOf(jpeg).jump, 1);
 }
 
-/// Where a JPEG's end marker lies, npos when it has none. The segments are walked, so that no marker in the data of
-/// one, or in a thumbnail, is taken for it.
-std::size_t endMarkerOfJpeg(std::string_view file) {
-    const auto byteAt = [&](std::size_t at) { return static_cast<std::uint8_t>(file[at]); };
-    std::size_t at = JPEG_SIGNATURE.size() - 1;
-    while (at + 1 < file.size()) {
-        const std::uint8_t marker = byteAt(at + 1);
-        if (byteAt(at) != 0xFF || marker == 0xFF) { // stray or fill bytes, which the decoder skips
-            ++at;
-        } else if (marker == 0xD9) {
-            return at;
-        } else if (at + 3 < file.size()) {
-            at += 2 + (std::size_t{byteAt(at + 2)} << 8U | byteAt(at + 3));
-            // The coded rows run to the next marker that is neither a stuffed byte nor a restart.
-            const bool isScan = marker == 0xDA;
-            while (isScan && at + 1 < file.size() &&
-                   !(byteAt(at) == 0xFF && byteAt(at + 1) != 0 && (byteAt(at + 1) & 0xF8U) != 0xD0)) {
-                ++at;
-            }
-        } else {
-            break;
+JpegReader::JpegReader() {
+    jpeg.err = jpeg_std_error(&errors);
+    errors.error_exit = failJpeg;
+    // A warning reports corrupt data, which the decoder would make up, except these, which tell of the header alone.
+    errors.emit_message = [](j_common_ptr decoder, int level) {
+        const int code = decoder->err->msg_code;
+        if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM && code != JWRN_NOT_SEQUENTIAL) {
+            failJpeg(decoder);
         }
+    };
+    // Each scan costs the time of going over the whole picture, however few its bytes.
+    progress.progress_monitor = [](j_common_ptr decoder) {
+        if (reinterpret_cast<j_decompress_ptr>(decoder)->input_scan_number > limits::PICTURE_SCANS) {
+            readerOf(decoder).tooManyScans = true;
+            std::longjmp(readerOf(decoder).jump, 1);
+        }
+    };
+    jpeg.client_data = this;
+    // Creating it fails only for want of memory.
+    if (setjmp(jump) != 0) {
+        throw std::bad_alloc();
     }
-    return std::string_view::npos;
+    jpeg_create_decompress(&jpeg);
+    jpeg.progress = &progress;
 }
 
-/// How much of the file the rows must all come from: the whole of a PNG, whose decoder never makes up rows, and a JPEG
-/// up to its end marker, at which its decoder makes up those still missing. Throws when that cannot be told.
-std::size_t endOfRows(std::string_view file, bool isPng) {
-    std::size_t end = std::string_view::npos;
-    if (!isPng) {
-        end = endMarkerOfJpeg(file);
-    } else if (file.rfind("IEND") != std::string_view::npos) {
-        end = file.size();
+/// False when libjpeg refuses the header.
+bool readJpegHeader(JpegReader& reader, ByteView file) {
+    if (setjmp(reader.jump) != 0) {
+        return false;
     }
-    // The decoder would hand over half a picture as a whole one.
-    if (end == std::string_view::npos) {
-        throw Error("The picture is cut short");
+    jpeg_mem_src(&reader.jpeg, file.data(), file.size());
+    jpeg_read_header(&reader.jpeg, TRUE);
+    return true;
+}
+
+/// Decodes the rows as bytes of four to a pixel. False when libjpeg fails, or the picture has too many scans.
+bool readJpegRows(JpegReader& reader, std::uint32_t* pixels) {
+    if (setjmp(reader.jump) != 0) {
+        return false;
     }
-    // The passes come all at once, so nothing would tell whether the last of them is whole.
-    if (isPng && file.size() > PNG_INTERLACE && file[PNG_INTERLACE] != 0) {
-        throw Error("The picture is interlaced, which is not supported");
+    jpeg_start_decompress(&reader.jpeg);
+    while (reader.jpeg.output_scanline < reader.jpeg.output_height) {
+        auto* row =
+            reinterpret_cast<JSAMPROW>(pixels + std::size_t{reader.jpeg.output_scanline} * reader.jpeg.output_width);
+        jpeg_read_scanlines(&reader.jpeg, &row, 1);
     }
-    return end;
+    jpeg_finish_decompress(&reader.jpeg);
+    return true;
+}
+
+Pixels decodeJpeg(ByteView file) {
+    JpegReader reader;
+    if (!readJpegHeader(reader, file)) {
+        throw damaged(reader.failure.data());
+    }
+    checkSize(static_cast<int>(reader.jpeg.image_width), static_cast<int>(reader.jpeg.image_height));
+    const bool isCmyk = reader.jpeg.jpeg_color_space == JCS_CMYK || reader.jpeg.jpeg_color_space == JCS_YCCK;
+    // The bytes B, G, R, A are 0xAARRGGBB in the order of this machine.
+    reader.jpeg.out_color_space = isCmyk                                       ? JCS_CMYK
+                                  : std::endian::native == std::endian::little ? JCS_EXT_BGRA
+                                                                               : JCS_EXT_ARGB;
+    Pixels pixels(static_cast<int>(reader.jpeg.image_width), static_cast<int>(reader.jpeg.image_height));
+    if (!readJpegRows(reader, pixels.view().data)) {
+        if (reader.tooManyScans) {
+            throw Error(fmt::format("The picture has more than {} scans", limits::PICTURE_SCANS));
+        }
+        throw damaged(reader.failure.data());
+    }
+    // The inks are taken as inverted, as the usual makers of CMYK JPEGs write them, and as the general loader did.
+    for (std::uint32_t& pixel : std::span(pixels.view().data, isCmyk ? pixels.data().size() : 0)) {
+        const auto [cyan, magenta, yellow, black] = bytesOf(pixel);
+        const auto ink = [&](std::uint8_t amount) { return std::uint32_t{amount} * black / 255; };
+        pixel = 0xFF000000U | ink(cyan) << 16 | ink(magenta) << 8 | ink(yellow);
+    }
+    return pixels;
 }
 
 } // namespace
@@ -202,43 +345,7 @@ Pixels Pixels::decode(ByteView file) {
     if (!isPngOrJpeg(file)) {
         throw Error("The picture is neither a PNG nor a JPEG");
     }
-    const bool isPng = asText(file).starts_with(PNG_SIGNATURE);
-    const std::size_t rowsEnd = endOfRows(asText(file), isPng);
-    const Owned<GdkPixbufLoader, g_object_unref> loader(
-        gdk_pixbuf_loader_new_with_type(isPng ? "png" : "jpeg", nullptr));
-    if (!loader) {
-        throw Error("The decoder for this kind of picture is not installed");
-    }
-    Progress progress;
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(refuseHugePicture), &progress);
-    g_signal_connect(loader.get(), "area-updated", G_CALLBACK(countRows), &progress);
-    GError* failure = nullptr;
-    const auto write = [&](ByteView bytes) {
-        return failure == nullptr &&
-               (bytes.empty() || gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &failure));
-    };
-    // The JPEG decoder reads a little ahead, which the padding gives it without ending the rows.
-    const std::array<std::uint8_t, 8> padding{};
-    write(file.first(rowsEnd));
-    if (!isPng) {
-        write(padding);
-    }
-    const int rowsDone = progress.rowsDone;
-    const bool written = write(file.subspan(rowsEnd));
-    gdk_pixbuf_loader_close(loader.get(), written ? &failure : nullptr);
-    const Owned<GError, g_error_free> error(failure);
-    const GdkPixbuf* const pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (progress.tooLarge) {
-        throw Error("The picture is too large");
-    }
-    if (error || !pixbuf) {
-        throw Error(fmt::format("The picture is damaged: {}", error ? error->message : "it has no pixels"));
-    }
-    if (rowsDone < gdk_pixbuf_get_height(pixbuf)) {
-        throw Error(fmt::format("The picture is damaged: its data ends after {} of its {} rows", rowsDone,
-                                gdk_pixbuf_get_height(pixbuf)));
-    }
-    return fromPixbuf(*pixbuf);
+    return asText(file).starts_with(PNG_SIGNATURE) ? decodePng(file) : decodeJpeg(file);
 }
 
 Bytes Pixels::toPng() const {

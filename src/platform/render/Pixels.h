@@ -66,8 +66,8 @@ public:
     Pixels(int width, int height, std::uint32_t fill = 0);
 
     [[nodiscard]] static bool isPngOrJpeg(ByteView file);
-    /// Reads a PNG or JPEG file. Throws an `Error` with the reason when it is damaged, its data ends before its rows
-    /// do, it is an interlaced PNG, or it is wider or taller than `limits::PICTURE_SIDE`.
+    /// Reads a PNG or JPEG file. Throws an `Error` with the reason when its decoder reports it damaged, it is wider or
+    /// taller than `limits::PICTURE_SIDE`, or it is a JPEG of more than `limits::PICTURE_SCANS` scans.
     static Pixels decode(ByteView file);
     [[nodiscard]] Bytes toPng() const;
 

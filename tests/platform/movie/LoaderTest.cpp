@@ -133,8 +133,8 @@ TEST_F(MovieLoader, LoadsPicturesAndRefusesDamagedOnes) {
     std::string huge = jpeg;
     huge.replace(huge.find("\xFF\xC0") + 5, 4, "\x70\x70\x70\x70");
     EXPECT_THAT(load(huge), HasSubstr("too large"));
-    EXPECT_THAT(load(png.substr(0, png.size() - 20)), HasSubstr("cut short"));
-    EXPECT_THAT(load(jpeg.substr(0, jpeg.size() - 20)), HasSubstr("cut short"));
+    EXPECT_THAT(load(png.substr(0, png.size() - 20)), HasSubstr("Premature end of PNG file"));
+    EXPECT_THAT(load(jpeg.substr(0, jpeg.size() - 20)), HasSubstr("Premature end of JPEG file"));
     EXPECT_THAT(load(std::string(png).replace(20, 8, "garbage!")), HasSubstr("damaged"));
 }
 
