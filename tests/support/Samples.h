@@ -14,7 +14,8 @@ namespace zorbel::test {
 [[nodiscard]] std::string loudMp3(std::chrono::milliseconds length);
 
 /// A PNG that says it has so many rows of grey pixels, and holds the data of only the first of them; `rows` of -1
-/// holds all. Its data is whole and ends as a PNG's must, so only counting the rows shows what is missing.
+/// holds all. Its data is whole and ends as a PNG's must: only the decoder, which expects more rows, tells what is
+/// missing.
 [[nodiscard]] std::string pngOf(int width, int height, int rows = -1, bool interlaced = false);
 
 /// A ZIP archive of names and contents, in their order. The names are not checked.
