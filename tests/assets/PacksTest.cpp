@@ -13,6 +13,9 @@
 #include <fmt/core.h>
 #include <functional>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace zorbel::test {
 namespace {
@@ -21,6 +24,7 @@ using namespace assets;
 using namespace platform;
 using namespace foundation::GameEngineConsts;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -132,13 +136,15 @@ std::string commented(std::string archive, const std::string& comment) {
 }
 
 /// Every file, with its content, and every folder below the folder, but for the temporary ones; none when it is
-/// missing. A long content is given by its size and hash, so that a difference reads well.
+/// missing. A long content is given by its size and hash, so that a difference reads well. A link to a folder counts
+/// as that folder.
 std::map<std::string, std::string> treeOf(const fs::path& folder) {
     std::map<std::string, std::string> tree;
     if (!fs::exists(folder)) {
         return tree;
     }
-    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    for (auto entry = fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink);
+         entry != fs::recursive_directory_iterator(); ++entry) {
         const auto path = entry->path().lexically_relative(folder).string();
         if (path == "temp") {
             entry.disable_recursion_pending();
@@ -532,6 +538,249 @@ TEST_F(Packs, AfterAKillAtAnyMomentTheNextStartFindsThePackWholeOrStorageAsItWas
         }
     }
 }
+
+/// The stage folders below the temporary folder, by name, and whether each holds a journal.
+std::map<std::string, bool> stagesIn(const fs::path& dataFolder) {
+    std::map<std::string, bool> stages;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(dataFolder / "temp", ignored)) {
+        if (entry.path().extension() == ".staging") {
+            stages[entry.path().filename()] = fs::exists(entry.path() / "journal");
+        }
+    }
+    return stages;
+}
+
+TEST_F(Packs, OneWhoseDataFolderIsReplacedWhileItCommitsUndoesNothingInTheNewOne) {
+    installCorePack();
+    const auto before = tree();
+    const TemporaryFolder scratch;
+    // A folder in which the same pack is installed, as another copy of the app may have left it.
+    const auto other = scratch.path() / "other";
+    fs::copy(harness.dataFolder(), other, fs::copy_options::recursive);
+    for (const auto& [path, content] : replacingEntries()) {
+        writeFile(other / "storage" / path, "the other folder's");
+    }
+    writeFile(other / "storage/ro_intro1.lock", "");
+    const auto otherTree = treeOf(other);
+    const auto otherTemporaryFiles = treeOf(other / "temp");
+    const auto away = scratch.path() / "away";
+    // Once the commit has replaced a file and added others, and is about to add the next.
+    const auto fifth = harness.storageFolder() / RO / "new/deep/5";
+    bool replaced = false;
+    gateWrites([&](const File& file) {
+        if (!replaced && file.nativePath() == fifth) {
+            fs::rename(harness.dataFolder(), away);
+            fs::rename(other, harness.dataFolder());
+            replaced = true;
+        }
+        return true;
+    });
+    serve({replacingPack()});
+    download();
+    EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
+    EXPECT_THAT(failures, Each(HasSubstr("The data folder has been moved, deleted or replaced")));
+    ASSERT_TRUE(replaced);
+    harness.runFrames(2);
+    EXPECT_EQ(tree(), otherTree);
+    EXPECT_EQ(temporaryFiles(), otherTemporaryFiles);
+
+    // The folder that the copy held keeps what it could not undo there, with its journal.
+    const auto stages = stagesIn(away);
+    EXPECT_THAT(stages, ElementsAre(testing::Pair(testing::_, true)));
+    EXPECT_NE(treeOf(away), before);
+    // And its next start undoes it. As the copy still holds it, that start is made on a copy of it.
+    const TemporaryFolder next;
+    fs::copy(away, next.path(), fs::copy_options::recursive);
+    std::ignore = create<FileSystem>(FileSystem::Options{harness.appFolder(), next.path(), false});
+    EXPECT_EQ(treeOf(next.path()), before);
+    EXPECT_THAT(stagesIn(next.path()), IsEmpty());
+}
+
+/// Mounts of the test's own, which go with its process, where that may have them: only while it has one thread.
+bool mountsOfItsOwn = false;
+
+/// A folder on another file system than the given folder's, for as long as it lives: a tmpfs that the test mounts, or
+/// else one in /dev/shm, which is another on most systems. None when neither can be had.
+class FolderOnAnotherDisk {
+public:
+    explicit FolderOnAnotherDisk(const fs::path& than) {
+        const auto mountPoint = _scratch.path() / "disk";
+        fs::create_directory(mountPoint);
+        if (mountsOfItsOwn && mount("zorbel-test", mountPoint.c_str(), "tmpfs", 0, "size=256m") == 0) {
+            _mounted = mountPoint;
+            _path = mountPoint;
+        } else if (std::string shared = "/dev/shm/zorbel-test-XXXXXX"; mkdtemp(shared.data())) {
+            _shared = shared;
+            _path = shared;
+        }
+        struct stat one {};
+        struct stat other {};
+        if (_path.empty() || stat(_path.c_str(), &one) != 0 || stat(than.c_str(), &other) != 0 ||
+            one.st_dev == other.st_dev) {
+            _path.clear();
+        }
+    }
+    FolderOnAnotherDisk(const FolderOnAnotherDisk&) = delete;
+    FolderOnAnotherDisk& operator=(const FolderOnAnotherDisk&) = delete;
+    ~FolderOnAnotherDisk() {
+        if (!_mounted.empty()) {
+            umount2(_mounted.c_str(), MNT_DETACH);
+        }
+        if (!_shared.empty()) {
+            std::error_code ignored;
+            fs::remove_all(_shared, ignored);
+        }
+    }
+
+    /// Empty when there is none.
+    [[nodiscard]] const fs::path& path() const { return _path; }
+    [[nodiscard]] bool isMounted() const { return !_mounted.empty(); }
+
+private:
+    TemporaryFolder _scratch;
+    fs::path _path;
+    fs::path _mounted;
+    fs::path _shared;
+};
+
+/// With a folder of the data folder, given as the parameter, a link to one on another disk, as a user who keeps part
+/// of it elsewhere has it.
+class PacksThroughALink : public Packs, public testing::WithParamInterface<std::string> {
+public:
+    static void SetUpTestSuite() {
+        mountsOfItsOwn = mountsOfItsOwn ||
+                         (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+    }
+
+protected:
+    void SetUp() override {
+        if (disk.path().empty()) {
+            GTEST_SKIP() << "No second file system can be had here: the test may mount none, and /dev/shm is on the "
+                            "data folder's";
+        }
+        RecordProperty("second file system", disk.isMounted() ? "a tmpfs of the test's own" : "/dev/shm");
+        installCorePack();
+        linkAway(harness.dataFolder(), disk.path() / "linked");
+    }
+
+    /// Moves the linked folder of the data folder to the other disk, and puts a link to it in its place.
+    void linkAway(const fs::path& dataFolder, const fs::path& elsewhere) const {
+        const auto linked = dataFolder / GetParam();
+        fs::create_directories(elsewhere);
+        if (fs::exists(linked)) {
+            fs::copy(linked, elsewhere, fs::copy_options::recursive);
+            fs::remove_all(linked);
+        }
+        fs::create_directories(linked.parent_path());
+        fs::create_directory_symlink(elsewhere, linked);
+    }
+
+    /// Whether a file lies on the other disk.
+    [[nodiscard]] bool onTheOtherDisk(const fs::path& file) const {
+        struct stat one {};
+        struct stat other {};
+        return stat(file.c_str(), &one) == 0 && stat(disk.path().c_str(), &other) == 0 && one.st_dev == other.st_dev;
+    }
+
+    FolderOnAnotherDisk disk{harness.dataFolder()};
+};
+
+/// No file below the folder is a copy that has not taken its place.
+void expectNoPartFiles(const std::map<std::string, std::string>& tree) {
+    for (const auto& [path, content] : tree) {
+        EXPECT_FALSE(path.ends_with(".part")) << path;
+    }
+}
+
+TEST_P(PacksThroughALink, InstallWholeOrNotAtAll) {
+    const auto before = tree();
+    // The marker, or a file that is added after one has been replaced and folders made.
+    for (const auto& failing :
+         {std::string("ro_intro1.lock"), (harness.storageFolder() / replacingEntries().at(6).first).string()}) {
+        SCOPED_TRACE(failing);
+        gateWrites([&](const File& file) { return !contains(file.nativePath(), failing); });
+        serve({replacingPack()});
+        expectFails("No space left");
+        harness.runFrames(2);
+        EXPECT_EQ(tree(), before);
+        EXPECT_THAT(temporaryFiles(), IsEmpty());
+    }
+    gateWrites({});
+    serve({replacingPack()});
+    expectInstalls();
+    const auto after = tree();
+    for (const auto& [path, content] : replacingEntries()) {
+        EXPECT_EQ(readFile(harness.storageFolder() / path), content) << path;
+    }
+    EXPECT_EQ(readFile(harness.storageFolder() / RO / "kept.txt"), "a file of the last version");
+    EXPECT_EQ(onTheOtherDisk(harness.storageFolder() / GREETING.first), GetParam() != "temp");
+    expectNoPartFiles(after);
+    EXPECT_THAT(temporaryFiles(), IsEmpty());
+}
+
+TEST_P(PacksThroughALink, AfterAKillAtAnyMomentTheNextStartFindsThePackWholeOrStorageAsItWas) {
+    const auto before = tree();
+    const std::set<fs::path> destinations = [&] {
+        std::set<fs::path> paths;
+        for (const auto& [path, content] : replacingEntries()) {
+            paths.insert(harness.storageFolder() / path);
+        }
+        return paths;
+    }();
+    struct Kill {
+        std::unique_ptr<TemporaryFolder> folder;
+        /// The copy of a file that was being copied beside its place, when there was one.
+        std::string copying;
+    };
+    // The data folder as a kill just before each write would leave it, and then as one in the middle of the copy of a
+    // file beside its place would.
+    std::vector<Kill> kills;
+    gateWrites([&](const File& file) {
+        harness.runtime().service<FileSystem>().waitForWrites();
+        const auto stages = stagesIn(harness.dataFolder());
+        for (const bool copying : {false, true}) {
+            if (copying && (!destinations.contains(file.nativePath()) || stages.size() != 1)) {
+                continue;
+            }
+            auto& kill = kills.emplace_back(Kill{std::make_unique<TemporaryFolder>()});
+            const auto data = kill.folder->path();
+            fs::copy(harness.dataFolder(), data, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            fs::remove(data / GetParam());
+            linkAway(data, disk.path() / fmt::format("kill-{}", kills.size()));
+            fs::copy(harness.dataFolder() / GetParam(), data / GetParam(), fs::copy_options::recursive);
+            if (copying) {
+                const auto place = data / fs::path(file.nativePath()).lexically_relative(harness.dataFolder());
+                const auto stage = fs::path(stages.begin()->first).stem().string();
+                kill.copying = place.string() + "." + stage + ".part";
+                writeFile(kill.copying, "half a copy");
+            }
+        }
+        return true;
+    });
+    serve({replacingPack()});
+    expectInstalls();
+    const auto after = tree();
+    ASSERT_GT(kills.size(), 3 * replacingEntries().size());
+    for (std::size_t index = 0; index < kills.size(); ++index) {
+        SCOPED_TRACE(index + 1);
+        const auto& [folder, copying] = kills[index];
+        const auto data = folder->path();
+        std::ignore = create<FileSystem>(FileSystem::Options{harness.appFolder(), data, false});
+        const bool installed = fs::exists(data / "storage/ro_intro1.lock");
+        EXPECT_EQ(treeOf(data), installed ? after : before);
+        EXPECT_THAT(stagesIn(data), IsEmpty());
+        EXPECT_FALSE(!copying.empty() && fs::exists(copying)) << copying;
+        expectNoPartFiles(treeOf(data / "temp"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFolder, PacksThroughALink, testing::Values("storage/assets", "storage", "temp"),
+                         [](const auto& each) {
+                             auto name = each.param;
+                             std::erase(name, '/');
+                             return name;
+                         });
 
 TEST_F(Packs, ARecordedStopWithholdsTheMarkerAndTheCallback) {
     serve({zipOf({GREETING})});

@@ -270,7 +270,8 @@ FileSystem::FileSystem(const Options& options)
     // Before any file is written through this object, so that no write of this run can be in progress.
     removeUnfinishedWrites(_dataFolder);
     // Before anything reads the files, so that none of them is left as a half-done install of a killed run put it.
-    StagedFiles::recover(_dataFolder);
+    // Nothing that it meets there stops the start.
+    StagedFiles::recover(*this);
 }
 
 FileSystem::~FileSystem() = default;
@@ -305,7 +306,11 @@ FileSystem::Work FileSystem::gated(const File& file, Work work) const {
 }
 
 FileSystem::Work FileSystem::held(const File& file, Work work) const {
-    return [claim = _claim, file, work = std::move(work)] {
+    return held(_claim, file, std::move(work));
+}
+
+FileSystem::Work FileSystem::held(std::shared_ptr<const Claim> claim, const File& file, Work work) {
+    return [claim = std::move(claim), file, work = std::move(work)] {
         claim->expectInPlace(file);
         work();
     };

@@ -59,6 +59,8 @@ private:
     [[nodiscard]] Work gated(const File& file, Work work) const;
     /// Work that first makes sure, on the thread that does it, that the data folder is still the one held.
     [[nodiscard]] Work held(const File& file, Work work) const;
+    /// As `held`, for what may outlive this object: the claim goes with the work.
+    [[nodiscard]] static Work held(std::shared_ptr<const Claim> claim, const File& file, Work work);
     [[nodiscard]] PendingWrite inBackground(Work work, WriteCallback done);
 
     File _appFolder;

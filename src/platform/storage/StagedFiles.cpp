@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/core.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,8 @@ struct StagedFiles::Step {
 namespace {
 
 using Step = StagedFiles::Step;
+/// Runs the work of a step that changes the file, or fails it.
+using Gate = std::function<void(const File& file, const std::function<void()>& work)>;
 
 namespace fs = std::filesystem;
 
@@ -35,13 +38,24 @@ constexpr std::string_view OLD_FILES = "old/";
 /// Written whole before the commit changes anything, and deleted once it is done: while it is there, the commit may
 /// have to be undone.
 constexpr std::string_view JOURNAL = "journal";
+/// What a file is copied in, from one file system to another, at a time.
+constexpr std::size_t COPIED_AT_ONCE = std::size_t{1} << 20U;
 
 FileSystem& fileSystem() {
     return Runtime::current().service<FileSystem>();
 }
 
-[[noreturn]] void fail(std::string_view path) {
-    throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(errno)));
+[[noreturn]] void fail(std::string_view path, int reason = errno) {
+    throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(reason)));
+}
+
+/// A line in the trace, if there is one to take it: at a start it may be too early for anything else.
+void tell(const std::string& line) {
+    try {
+        trace(line);
+    } catch (const std::exception&) {
+        // Nothing is lost but the line.
+    }
 }
 
 enum class Found { Nothing, File, Other };
@@ -58,10 +72,70 @@ Found kindOf(const std::string& path) {
     return S_ISREG(status.st_mode) ? Found::File : Found::Other;
 }
 
-void move(const File& from, const File& to) {
-    if (rename(from.nativePath().c_str(), to.nativePath().c_str()) != 0) {
+/// Where a file that crosses to another file system is copied before it is renamed over its destination: beside it,
+/// under the name of an unfinished write of the stage's process. The next start clears such a name away, where
+/// `File::removeUnfinishedWrites` does not look too, below a link: the undo of each step of a journal removes it.
+File partBeside(const File& destination, const File& stage) {
+    return File(fmt::format("{}.{}.part", destination.nativePath(), fs::path(stage.nativePath()).stem().string()));
+}
+
+void syncFolder(const File& folder) {
+    Descriptor(folder.nativePath(), O_RDONLY | O_DIRECTORY).sync();
+}
+
+/// Copies the file, or the link itself, to the part file and renames that over the destination: whenever the process
+/// dies, the destination is as it was or the whole copy. The source stays.
+void copyAcross(const File& from, const File& to, const File& part, bool durable) {
+    struct stat status {};
+    if (lstat(from.nativePath().c_str(), &status) != 0) {
         fail(to.nativePath());
     }
+    unlink(part.nativePath().c_str()); // what a killed run left
+    try {
+        if (S_ISLNK(status.st_mode)) {
+            std::error_code error;
+            const auto target = fs::read_symlink(from.nativePath(), error);
+            if (!error) {
+                fs::create_symlink(target, part.nativePath(), error);
+            }
+            if (error) {
+                fail(to.nativePath(), error.value());
+            }
+        } else {
+            const Descriptor in(from.nativePath());
+            const Descriptor out(part.nativePath(), O_WRONLY | O_CREAT | O_EXCL, status.st_mode & 07777U);
+            Bytes piece;
+            while (in.read(piece, COPIED_AT_ONCE) > 0) {
+                out.write(piece);
+                piece.clear();
+            }
+            if (durable) {
+                out.sync();
+            }
+        }
+        if (rename(part.nativePath().c_str(), to.nativePath().c_str()) != 0) {
+            fail(to.nativePath());
+        }
+    } catch (...) {
+        unlink(part.nativePath().c_str());
+        throw;
+    }
+    if (durable) {
+        // The copy must be there before the next step counts on it: the undo on the copy of a replaced file, say.
+        syncFolder(to.parent());
+    }
+}
+
+/// A rename, as fast as one, or a copy where the two lie on different file systems: the destination is then replaced
+/// by a whole copy, and the source stays, in the stage, which goes as a whole.
+void move(const File& from, const File& to, const File& stage, bool durable) {
+    if (rename(from.nativePath().c_str(), to.nativePath().c_str()) == 0) {
+        return;
+    }
+    if (errno != EXDEV) {
+        fail(to.nativePath());
+    }
+    copyAcross(from, to, partBeside(to, stage), durable);
 }
 
 std::string journalOf(const std::vector<Step>& steps) {
@@ -74,49 +148,191 @@ std::string journalOf(const std::vector<Step>& steps) {
     return journal;
 }
 
+/// Relative, and with no empty, "." or ".." part: it names a place below the data folder, and only by one name.
+bool isPlainPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') {
+        return false;
+    }
+    for (std::size_t start = 0; start <= path.size();) {
+        const auto end = std::min(path.find('/', start), path.size());
+        if (const auto part = path.substr(start, end - start); part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+/// The whole journal, or a refusal that says what is wrong with it: no step is taken from one that is not sound.
 std::vector<Step> stepsOf(std::string_view journal, const File& file) {
+    const auto damaged = [&](std::size_t step, std::string_view reason) {
+        return Error(fmt::format("The journal {} is damaged: its step {} {}", file.nativePath(), step, reason));
+    };
+    if (journal.empty()) {
+        throw Error(fmt::format("The journal {} is damaged: it holds no step", file.nativePath()));
+    }
     std::vector<Step> steps;
     while (!journal.empty()) {
+        const auto number = steps.size() + 1;
         const auto end = journal.find('\0');
         const auto kind = static_cast<Step::Kind>(journal.front());
-        if (end == std::string_view::npos || end < 2 ||
-            (kind != Step::MADE_FOLDER && kind != Step::REPLACED_FILE && kind != Step::ADDED_FILE)) {
-            throw Error("The journal " + file.nativePath() + " is damaged");
+        if (kind != Step::MADE_FOLDER && kind != Step::REPLACED_FILE && kind != Step::ADDED_FILE) {
+            throw damaged(number, fmt::format("is of no known kind (byte {})", static_cast<unsigned char>(kind)));
         }
-        steps.push_back({kind, std::string(journal.substr(1, end - 1))});
+        if (end == std::string_view::npos) {
+            throw damaged(number, "is cut short");
+        }
+        const auto path = journal.substr(1, end - 1);
+        if (!isPlainPath(path)) {
+            throw damaged(number, "names no plain path below the data folder");
+        }
+        steps.push_back({kind, std::string(path)});
         journal.remove_prefix(end + 1);
     }
     return steps;
 }
 
-/// Puts back what the steps changed, the last first, as far as they came; it does not matter how far. Says whether
-/// all is back as it was.
-bool undo(const File& dataFolder, const File& stage, const std::vector<Step>& steps) {
-    bool undone = true;
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        const auto place = dataFolder.resolvePath(step->path).nativePath();
-        const auto old = stage.resolvePath(std::string(OLD_FILES) + step->path).nativePath();
-        switch (step->kind) {
-        case Step::ADDED_FILE: undone &= unlink(place.c_str()) == 0 || errno == ENOENT; break;
-        case Step::REPLACED_FILE:
-            undone &= kindOf(old) == Found::Nothing || rename(old.c_str(), place.c_str()) == 0;
-            break;
-        case Step::MADE_FOLDER:
-            // One that something else has written in since is left, with what is in it.
-            rmdir(place.c_str());
-            break;
+/// The journal of a stage, and what it holds: nothing when there is none, as the commit has ended or never begun.
+/// Throws when the journal, or what a step would put back, cannot be read or is not what a commit leaves.
+std::optional<std::vector<Step>> readJournal(const File& stage) {
+    const auto journal = stage.resolvePath(JOURNAL);
+    struct stat status {};
+    if (lstat(journal.nativePath().c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw IOError(fmt::format("Cannot read {}: {}", journal.nativePath(), std::generic_category().message(errno)));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw IOError(fmt::format("Cannot read {}: It is not a file", journal.nativePath()), IOError::Reason::NotAFile);
+    }
+    auto steps = stepsOf(journal.readText(limits::STAGED_JOURNAL), journal);
+    // A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put
+    // back, and so take away, a file from elsewhere.
+    const auto old = fs::canonical(stage.nativePath()) / OLD_FILES;
+    for (const auto& step : steps) {
+        const auto kept = stage.resolvePath(std::string(OLD_FILES) + step.path);
+        if (step.kind != Step::REPLACED_FILE || kindOf(kept.nativePath()) == Found::Nothing) {
+            continue;
+        }
+        struct stat keptStatus {};
+        std::error_code error;
+        const auto folder = fs::canonical(kept.parent().nativePath(), error);
+        if (error || lstat(kept.nativePath().c_str(), &keptStatus) != 0 ||
+            !(S_ISREG(keptStatus.st_mode) || S_ISLNK(keptStatus.st_mode)) ||
+            folder != (old / step.path).parent_path()) {
+            throw Error(fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
+                                    journal.nativePath(), &step - steps.data() + 1, kept.nativePath()));
         }
     }
-    return undone;
+    return steps;
 }
 
-void remove(const File& stage) {
-    std::error_code ignored;
-    fs::remove_all(stage.nativePath(), ignored);
+/// Puts back what the steps changed, the last first, as far as they came; it does not matter how far. Each change goes
+/// through `held`. Gives the first reason why something could not be put back, if any.
+std::optional<std::string> undo(const File& dataFolder, const File& stage, const std::vector<Step>& steps,
+                                const Gate& held, bool durable) {
+    std::optional<std::string> failure;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        const auto place = dataFolder.resolvePath(step->path);
+        const auto& path = place.nativePath();
+        try {
+            held(place, [&] {
+                if (step->kind == Step::MADE_FOLDER) {
+                    // One that something else has written in since is left, with what is in it.
+                    rmdir(path.c_str());
+                    return;
+                }
+                // What a copy to another file system left beside the place. No folder is removed so.
+                unlink(partBeside(place, stage).nativePath().c_str());
+                if (step->kind == Step::ADDED_FILE) {
+                    struct stat status {};
+                    // A folder that something else has made in its place since is left, with what is in it.
+                    const bool isFolder = lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+                    if (!isFolder && unlink(path.c_str()) != 0 && errno != ENOENT) {
+                        fail(path);
+                    }
+                } else if (const auto old = stage.resolvePath(std::string(OLD_FILES) + step->path);
+                           kindOf(old.nativePath()) != Found::Nothing) {
+                    move(old, place, stage, durable);
+                }
+            });
+        } catch (const std::exception& error) {
+            failure = failure.value_or(error.what());
+        }
+    }
+    return failure;
 }
 
-void syncFolder(const File& folder) {
-    Descriptor(folder.nativePath(), O_RDONLY | O_DIRECTORY).sync();
+/// Removes the stage and all in it, links and not what they lead to. Says whether it has gone.
+bool remove(const File& stage, const Gate& held) {
+    bool removed = false;
+    try {
+        held(stage, [&] {
+            std::error_code error;
+            fs::remove_all(stage.nativePath(), error);
+            removed = !error;
+        });
+    } catch (const std::exception&) {
+        // The held folder has gone: what is left is that folder's to clear, at its next start.
+    }
+    return removed;
+}
+
+/// Moves what is in the stage's place, whatever it is, to "<stage>.damaged-<n>", under the first free number, where no
+/// start looks for a stage again; or removes it when it cannot be moved. One trace line names it.
+void setAside(const File& stage, const std::string& reason, const Gate& held) {
+    try {
+        for (int number = 1;; ++number) {
+            const File aside(fmt::format("{}.damaged-{}", stage.nativePath(), number));
+            struct stat status {};
+            if (lstat(aside.nativePath().c_str(), &status) == 0) {
+                continue;
+            }
+            if (errno != ENOENT) {
+                fail(aside.nativePath());
+            }
+            held(aside, [&] {
+                if (rename(stage.nativePath().c_str(), aside.nativePath().c_str()) != 0) {
+                    fail(aside.nativePath());
+                }
+            });
+            tell(
+                fmt::format("The half-done install {} of an earlier run is set aside as {}, as it cannot be undone: {}",
+                            stage.nativePath(), aside.nativePath(), reason));
+            return;
+        }
+    } catch (const std::exception& error) {
+        const bool removed = remove(stage, held);
+        tell(fmt::format("The half-done install {} of an earlier run {}, as it cannot be undone: {}; nor set aside: {}",
+                         stage.nativePath(), removed ? "is removed" : "is left as it is", reason, error.what()));
+    }
+}
+
+/// Undoes what a killed run left of the commit that the stage holds, if all of its journal is sound.
+void recoverStage(const File& dataFolder, const File& stage, const Gate& held, bool durable) {
+    struct stat status {};
+    if (lstat(stage.nativePath().c_str(), &status) != 0) {
+        return;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        setAside(stage, fmt::format("{} is not a folder", stage.nativePath()), held);
+        return;
+    }
+    std::optional<std::vector<Step>> steps;
+    try {
+        steps = readJournal(stage);
+    } catch (const std::exception& error) {
+        // What it replaced is kept there, for whoever looks.
+        setAside(stage, error.what(), held);
+        return;
+    }
+    // Without a journal, the commit has ended or never begun.
+    if (const auto failure = steps ? undo(dataFolder, stage, *steps, held, durable) : std::nullopt) {
+        setAside(stage, *failure, held);
+    } else {
+        remove(stage, held);
+    }
 }
 
 File newStage(const File& dataFolder) {
@@ -126,7 +342,10 @@ File newStage(const File& dataFolder) {
 
 } // namespace
 
-StagedFiles::StagedFiles() : _dataFolder(fileSystem().dataFolder()), _folder(newStage(_dataFolder)) {
+StagedFiles::StagedFiles()
+    : _dataFolder(fileSystem().dataFolder()), _folder(newStage(_dataFolder)),
+      _held([claim = std::shared_ptr<const FileSystem::Claim>(fileSystem()._claim)](
+                const File& file, const std::function<void()>& work) { FileSystem::held(claim, file, work)(); }) {
     _folder.createDirectory();
 }
 
@@ -140,7 +359,7 @@ StagedFiles::~StagedFiles() {
     } catch (const Error&) {
         // No runtime is open, so no write is either.
     }
-    remove(_folder);
+    remove(_folder, _held);
 }
 
 PendingWrite StagedFiles::writeAsync(const File& destination, Bytes content, WriteCallback done) {
@@ -222,8 +441,11 @@ void StagedFiles::commit(const std::function<void()>& seal) {
     auto& system = fileSystem();
     const auto journal = _folder.resolvePath(JOURNAL);
     const auto text = plan();
-    const auto steps = stepsOf(text, journal);
-    journal.write(text);
+    // A commit of no step has nothing to undo, and a journal is never empty.
+    const auto steps = text.empty() ? std::vector<Step>() : stepsOf(text, journal);
+    if (!steps.empty()) {
+        journal.write(text);
+    }
     const auto step = [&](const File& file, const std::function<void()>& work) { system.gated(file, work)(); };
     try {
         const auto changedFolders = take(steps, step);
@@ -237,23 +459,27 @@ void StagedFiles::commit(const std::function<void()>& seal) {
             seal();
         }
         // The moment from which the commit is done.
-        step(journal, [&] { journal.deleteFile(); });
+        if (!steps.empty()) {
+            step(journal, [&] { journal.deleteFile(); });
+        }
         if (system._durable) {
             syncFolder(_folder);
         }
-    } catch (const Error&) {
-        // What cannot be undone now is left to the next start, with the journal.
-        if (undo(_dataFolder, _folder, steps)) {
-            remove(_folder);
+    } catch (...) {
+        // Inside the folder that this copy holds alone. What cannot be undone there now is left to its next start,
+        // with the journal.
+        if (!undo(_dataFolder, _folder, steps, _held, system._durable)) {
+            remove(_folder, _held);
         }
         _ended = true;
         throw;
     }
     _ended = true;
-    remove(_folder);
+    remove(_folder, _held);
 }
 
 std::set<std::string> StagedFiles::take(const std::vector<Step>& steps, const Gate& step) const {
+    const bool durable = fileSystem()._durable;
     std::set<std::string> changedFolders;
     for (const auto& change : steps) {
         const auto place = _dataFolder.resolvePath(change.path);
@@ -268,38 +494,35 @@ std::set<std::string> StagedFiles::take(const std::vector<Step>& steps, const Ga
             if (change.kind == Step::REPLACED_FILE) {
                 const auto old = _folder.resolvePath(std::string(OLD_FILES) + change.path);
                 old.parent().createDirectory();
-                step(place, [&] { move(place, old); });
+                step(place, [&] { move(place, old, _folder, durable); });
             }
             const auto staged = _folder.resolvePath(std::string(NEW_FILES) + change.path);
-            step(place, [&] { move(staged, place); });
+            step(place, [&] { move(staged, place, _folder, durable); });
         }
     }
     return changedFolders;
 }
 
-void StagedFiles::recover(const File& dataFolder) {
+void StagedFiles::recover(const FileSystem& system) {
+    const Gate held = [&system](const File& file, const std::function<void()>& work) { system.held(file, work)(); };
     std::vector<File> stages;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(dataFolder.resolvePath("temp").nativePath(), ignored)) {
-        if (entry.symlink_status(ignored).type() == fs::file_type::directory &&
-            entry.path().extension() == STAGE_EXTENSION) {
-            stages.emplace_back(entry.path());
+    try {
+        std::error_code error;
+        const auto temp = system.dataFolder().resolvePath("temp").nativePath();
+        for (fs::directory_iterator entry(temp, error), end; !error && entry != end; entry.increment(error)) {
+            if (entry->path().extension() == STAGE_EXTENSION) {
+                stages.emplace_back(entry->path());
+            }
         }
+    } catch (const std::exception& error) {
+        tell(fmt::format("The half-done installs of an earlier run cannot be looked for: {}", error.what()));
     }
     for (const auto& stage : stages) {
-        const auto journal = stage.resolvePath(JOURNAL);
         try {
-            if (!journal.exists() ||
-                undo(dataFolder, stage, stepsOf(journal.readText(limits::STAGED_JOURNAL), journal))) {
-                remove(stage);
-            }
-        } catch (const Error&) {
-            // What it replaced is kept there, for whoever looks.
-            try {
-                stage.setAside();
-            } catch (const IOError&) {
-                remove(stage);
-            }
+            recoverStage(system.dataFolder(), stage, held, system._durable);
+        } catch (const std::exception& error) {
+            tell(fmt::format("The half-done install {} of an earlier run cannot be undone: {}", stage.nativePath(),
+                             error.what()));
         }
     }
 }

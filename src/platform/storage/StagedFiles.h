@@ -8,10 +8,16 @@
 
 namespace zorbel::platform {
 
+class FileSystem;
+
 /// Files that are written aside, in a folder of their own among the temporary files, and then moved into their places
 /// below the data folder in one commit. When the commit fails, or the process dies during it, every file and folder is
 /// as it was before: what a file replaced comes back, and what it made goes. The commit keeps a journal of its steps
 /// until it is done, and the next start undoes what a killed one left, before anything reads the data folder.
+/// Every change that it makes to the disk, its undo and the removal of its own folder included, goes through the check
+/// of the held folder: what it could not undo in the folder it holds stays there, with its journal, for that folder's
+/// next start. A file whose place lies on another file system than the temporary files, through a link, is copied
+/// beside its place and renamed over it.
 class StagedFiles {
 public:
     StagedFiles();
@@ -30,9 +36,12 @@ public:
     /// have ended. Should a step fail or `seal` throw, all is undone and the error thrown on.
     void commit(const std::function<void()>& seal = {});
 
-    /// Undoes what the commits of a run that was killed left half done below the data folder, and removes what they
-    /// wrote aside. Call it before anything reads or writes there.
-    static void recover(const File& dataFolder);
+    /// Undoes what the commits of a run that was killed left half done below the system's data folder, and removes what
+    /// they wrote aside. Call it before anything reads or writes there. A stage whose journal cannot be read in whole,
+    /// or whose steps cannot all be undone, is set aside whole, or removed when it cannot be, with one trace line that
+    /// names it; none of its steps is undone unless all of its journal is sound. It never throws: nothing that it
+    /// meets can stop a start.
+    static void recover(const FileSystem& system);
 
     /// A step of a commit, as its journal keeps it.
     struct Step;
@@ -48,6 +57,8 @@ private:
 
     File _dataFolder;
     File _folder;
+    /// Runs the work inside the check of the held folder, or fails it. It outlives the file system if need be.
+    Gate _held;
     /// Relative to the data folder.
     std::set<std::string> _files;
     std::set<std::string> _sealed;

@@ -1,0 +1,295 @@
+#include "platform/storage/FileSystem.h"
+#include "support/Harness.h"
+#include "support/OddFiles.h"
+
+#include <fmt/core.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorbel::test {
+namespace {
+
+using namespace platform;
+using namespace testing;
+namespace fs = std::filesystem;
+
+/// Every entry below the folder by its path, links and FIFOs as what they are: nothing is opened but a plain file, and
+/// no link is followed. A long content is given by its size and hash.
+std::map<std::string, std::string> snapshot(const fs::path& folder, const fs::path& skipped = {}) {
+    std::map<std::string, std::string> entries;
+    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+        const auto path = entry->path().lexically_relative(folder).string();
+        const auto status = entry->symlink_status();
+        if (entry->path() == skipped) {
+            entry.disable_recursion_pending();
+        } else if (fs::is_symlink(status)) {
+            entries[path] = "(link to " + fs::read_symlink(entry->path()).string() + ")";
+        } else if (fs::is_directory(status)) {
+            entries[path] = fmt::format("(folder {:o})", static_cast<unsigned>(status.permissions()));
+        } else if (!fs::is_regular_file(status)) {
+            entries[path] = "(other)";
+        } else {
+            const auto content = readFile(entry->path());
+            entries[path] = content.size() <= 64
+                                ? content
+                                : fmt::format("({} bytes, {:x})", content.size(), std::hash<std::string>()(content));
+        }
+    }
+    return entries;
+}
+
+/// A start's journal, as bytes.
+std::string journal(std::initializer_list<std::string_view> steps) {
+    std::string text;
+    for (const auto step : steps) {
+        text.append(step).push_back('\0');
+    }
+    return text;
+}
+
+/// A stage that a start cannot undo, and what is wrong with it.
+struct Damage {
+    std::string_view name;
+    /// Lays out the stage, in the data folder, beside which lies the folder "beside".
+    std::function<void(const fs::path& stage, const fs::path& data)> make;
+    /// A part of the trace line that says why.
+    std::string_view reason;
+    /// Whether the start runs without the rights that let root read what it may not.
+    bool asAnotherUser = false;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+void writeJournal(const fs::path& stage, std::string_view content) {
+    writeFile(stage / "journal", content);
+}
+
+/// What a killed install would have left beside it: the file it replaced, and one that it wrote aside.
+void withFilesAside(const fs::path& stage) {
+    writeFile(stage / "old/storage/assets/a.txt", "a replaced file");
+    writeFile(stage / "new/storage/assets/b.txt", "a new file");
+}
+
+const Damage DAMAGES[] = {
+    // What some file systems leave of a file after a power cut.
+    {"ZeroBytes", [](const auto& stage, const auto&) { writeJournal(stage, std::string(300, '\0')); }, "no known kind"},
+    {"Empty", [](const auto& stage, const auto&) { writeJournal(stage, ""); }, "holds no step"},
+    {"OneByte", [](const auto& stage, const auto&) { writeJournal(stage, "X"); }, "no known kind"},
+    {"AStepCutShort",
+     [](const auto& stage, const auto&) { writeJournal(stage, journal({"Dstorage"}) + "Astorage/assets/a.txt"); },
+     "step 2 is cut short"},
+    {"AStepOfAnUnknownKind",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/a.txt", "Qstorage/assets/b.txt"}));
+     },
+     "step 2 is of no known kind"},
+    {"AStepWithoutAPath", [](const auto& stage, const auto&) { writeJournal(stage, journal({"A"})); },
+     "names no plain path"},
+    // After a good step, which must not be undone either.
+    {"AStepThatClimbsOut",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/a.txt", "A../beside/victim"}));
+     },
+     "step 2 names no plain path"},
+    {"AStepThatClimbsOutLater",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/a.txt", "Astorage/../../beside/victim"}));
+     },
+     "step 2 names no plain path"},
+    {"AnAbsoluteStep",
+     [](const auto& stage, const auto& data) {
+         writeJournal(stage, journal({"A" + (data.parent_path() / "beside/victim").string()}));
+     },
+     "names no plain path"},
+    {"AStepWithAnEmptyPart",
+     [](const auto& stage, const auto&) { writeJournal(stage, journal({"Astorage//assets/a.txt"})); },
+     "names no plain path"},
+    {"AStepThroughDot",
+     [](const auto& stage, const auto&) { writeJournal(stage, journal({"A./storage/assets/a.txt"})); },
+     "names no plain path"},
+    {"OverItsLimit",
+     [](const auto& stage, const auto&) {
+         std::string text;
+         while (text.size() <= limits::STAGED_JOURNAL) {
+             text += journal({"Astorage/assets/a.txt"});
+         }
+         writeJournal(stage, text);
+     },
+     "It is too large"},
+    {"AFolder", [](const auto& stage, const auto&) { fs::create_directories(stage / "journal/kept"); },
+     "It is not a file"},
+    {"AFifo", [](const auto& stage, const auto&) { makeFifo(stage / "journal"); }, "It is not a file"},
+    {"ALink",
+     [](const auto& stage, const auto& data) {
+         writeFile(data.parent_path() / "beside/journal", journal({"Astorage/assets/a.txt"}));
+         fs::create_symlink(data.parent_path() / "beside/journal", stage / "journal");
+     },
+     "It is not a file"},
+    {"Unreadable",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/a.txt"}));
+         fs::permissions(stage / "journal", fs::perms::none);
+     },
+     "Permission denied", true},
+    {"InAStageThatCannotBeSearched",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/a.txt"}));
+         fs::permissions(stage, fs::perms::owner_read | fs::perms::owner_write);
+     },
+     "Permission denied", true},
+    // What a step would put back lies elsewhere, through a link in the stage, or is no file.
+    {"AReplacedFileThroughALink",
+     [](const auto& stage, const auto& data) {
+         writeJournal(stage, journal({"Rstorage/victim"}));
+         fs::remove_all(stage / "old");
+         fs::create_directories(stage / "old");
+         fs::create_directory_symlink(data.parent_path() / "beside", stage / "old/storage");
+     },
+     "is no file of its own"},
+    {"AReplacedFileThatIsAFolder",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Rstorage/assets/a.txt"}));
+         fs::remove_all(stage / "old");
+         fs::create_directories(stage / "old/storage/assets/a.txt/kept");
+     },
+     "is no file of its own"},
+    // A sound journal whose step cannot be undone: the file that it replaced is kept in the stage.
+    {"AnUndoWhosePlaceIsNowAFolder",
+     [](const auto& stage, const auto& data) {
+         writeJournal(stage, journal({"Rstorage/assets/now-a-folder"}));
+         writeFile(stage / "old/storage/assets/now-a-folder", "the replaced file");
+         writeFile(data / "storage/assets/now-a-folder/kept", "made since");
+     },
+     "now-a-folder"},
+    {"AStageThatIsAFile", [](const auto& stage, const auto&) { writeFile(stage, "not a stage"); }, "is not a folder"},
+    {"AStageThatIsALink",
+     [](const auto& stage, const auto& data) {
+         const auto elsewhere = data.parent_path() / "beside/stage";
+         withFilesAside(elsewhere);
+         writeJournal(elsewhere, journal({"Astorage/assets/a.txt"}));
+         fs::create_directory_symlink(elsewhere, stage);
+     },
+     "is not a folder"},
+};
+
+class DamagedJournalTest : public TestWithParam<Damage> {};
+
+TEST_P(DamagedJournalTest, IsSetAsideWholeWithOneLineAndTheStartGoesOn) {
+    const TemporaryFolder scratch;
+    const auto data = scratch.path() / "zorbel";
+    const auto stage = data / "temp/1-0.staging";
+    // What a start must leave as it is: the data folder's files, and those beside it.
+    writeFile(scratch.path() / "beside/victim", "a file outside the data folder");
+    writeFile(data / "storage/assets/a.txt", "a file of an installed pack");
+    writeFile(data / "storage/assets/b.txt", "another");
+    writeFile(data / "stores/TLZorbel.json", R"({"won":[1]})");
+    // One that an earlier start set aside already.
+    writeFile(data / "temp/1-0.staging.damaged-1/journal", "X");
+    fs::create_directories(stage.parent_path());
+    if (GetParam().name != "AStageThatIsAFile" && GetParam().name != "AStageThatIsALink") {
+        withFilesAside(stage);
+    }
+    GetParam().make(stage, data);
+    const auto untouched = snapshot(scratch.path(), data / "temp");
+    const auto staged = snapshot(data / "temp");
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        std::optional<WithoutRootRights> asAnotherUser;
+        if (GetParam().asAnotherUser) {
+            asAnotherUser.emplace();
+        }
+        std::optional<Harness> harness;
+        ASSERT_NO_THROW(harness.emplace(Harness::Options{.dataFolder = data}));
+        asAnotherUser.reset();
+        const auto aside = data / "temp/1-0.staging.damaged-2";
+        if (start == 1) {
+            EXPECT_THAT(harness->traceLines(),
+                        ElementsAre(AllOf(HasSubstr(fmt::format("{} of an earlier run is set aside as {}",
+                                                                stage.string(), aside.string())),
+                                          HasSubstr(GetParam().reason))));
+        } else {
+            EXPECT_THAT(harness->traceLines(), IsEmpty());
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(stage)));
+        // Whole, under its new name.
+        std::map<std::string, std::string> setAside;
+        for (const auto& [path, content] : staged) {
+            const bool moved = path.starts_with("1-0.staging") && !path.starts_with("1-0.staging.damaged-1");
+            setAside.emplace(moved ? "1-0.staging.damaged-2" + path.substr(11) : path, content);
+        }
+        EXPECT_EQ(snapshot(data / "temp"), setAside);
+        EXPECT_EQ(snapshot(scratch.path(), data / "temp"), untouched);
+        // And the app writes as it should.
+        EXPECT_NO_THROW(File(data / "stores/lang.json").write(R"({"lang":"en"})"));
+        fs::remove(data / "stores/lang.json");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedJournalTest, ValuesIn(DAMAGES),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+TEST(StagedFilesTest, AStageThatCannotBeSetAsideIsRemovedOrLeftAndTheStartGoesOn) {
+    const TemporaryFolder scratch;
+    const auto data = scratch.path() / "zorbel";
+    // No name is free for it: one more part would make it too long.
+    const auto stage = data / "temp" / (std::string(NAME_MAX - 12, 's') + ".staging");
+    struct Case {
+        std::string_view name;
+        bool removable;
+        std::string_view said;
+    };
+    for (const auto& [name, removable, said] :
+         {Case{"removable", true, "is removed, as it cannot be undone"},
+          Case{"not removable either", false, "is left as it is, as it cannot be undone"}}) {
+        SCOPED_TRACE(name);
+        withFilesAside(stage);
+        writeJournal(stage, "X");
+        std::optional<WithoutRootRights> asAnotherUser;
+        if (!removable) {
+            fs::permissions(stage / "old/storage/assets", fs::perms::owner_read | fs::perms::owner_exec);
+            asAnotherUser.emplace();
+        }
+        std::optional<Harness> harness;
+        ASSERT_NO_THROW(harness.emplace(Harness::Options{.dataFolder = data}));
+        asAnotherUser.reset();
+        EXPECT_THAT(harness->traceLines(), ElementsAre(AllOf(HasSubstr(stage.string()), HasSubstr(said))));
+        EXPECT_EQ(fs::exists(stage), !removable);
+        harness.reset();
+        if (!removable) {
+            fs::permissions(stage / "old/storage/assets", fs::perms::owner_all, fs::perm_options::add);
+            fs::remove_all(stage);
+        }
+    }
+}
+
+TEST(StagedFilesTest, AStageWithoutAJournalIsRemovedWithoutAWord) {
+    const TemporaryFolder scratch;
+    const auto data = scratch.path() / "zorbel";
+    withFilesAside(data / "temp/1-0.staging");
+    writeFile(data / "storage/assets/a.txt", "kept");
+    const Harness harness({.dataFolder = data});
+    EXPECT_FALSE(fs::exists(data / "temp/1-0.staging"));
+    EXPECT_EQ(readFile(data / "storage/assets/a.txt"), "kept");
+    EXPECT_THAT(harness.traceLines(), IsEmpty());
+}
+
+TEST(StagedFilesTest, AnAddedFileWhosePlaceIsNowAFolderLeavesTheFolder) {
+    const TemporaryFolder scratch;
+    const auto data = scratch.path() / "zorbel";
+    const auto stage = data / "temp/1-0.staging";
+    writeJournal(stage, journal({"Dstorage/assets/new", "Astorage/assets/new/a.txt", "Astorage/assets/new/b.txt"}));
+    writeFile(data / "storage/assets/new/a.txt/kept", "made since");
+    writeFile(data / "storage/assets/new/b.txt", "added");
+    const Harness harness({.dataFolder = data});
+    EXPECT_FALSE(fs::exists(stage));
+    EXPECT_FALSE(fs::exists(data / "storage/assets/new/b.txt"));
+    EXPECT_EQ(readFile(data / "storage/assets/new/a.txt/kept"), "made since");
+    EXPECT_THAT(harness.traceLines(), IsEmpty());
+}
+
+} // namespace
+} // namespace zorbel::test
