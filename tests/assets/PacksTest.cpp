@@ -151,10 +151,7 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
         } else if (entry->is_directory()) {
             tree[path] = "(folder)";
         } else {
-            const auto content = readFile(entry->path());
-            tree[path] = content.size() <= 64
-                             ? content
-                             : fmt::format("({} bytes, {:x})", content.size(), std::hash<std::string>()(content));
+            tree[path] = readFileInShort(entry->path());
         }
     }
     return tree;

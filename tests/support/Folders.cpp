@@ -1,6 +1,7 @@
 #include "support/Folders.h"
 
 #include <cstdlib>
+#include <fmt/core.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -69,6 +70,13 @@ std::string readFile(const std::filesystem::path& path) {
     std::ostringstream content;
     content << std::ifstream(path, std::ios::binary).rdbuf();
     return content.str();
+}
+
+std::string readFileInShort(const std::filesystem::path& path) {
+    constexpr std::size_t SHORT = 64;
+    const auto content = readFile(path);
+    return content.size() <= SHORT ? content
+                                   : fmt::format("({} bytes, {:x})", content.size(), std::hash<std::string>()(content));
 }
 
 } // namespace zorbel::test

@@ -60,5 +60,8 @@ private:
 void writeFile(const std::filesystem::path& path, std::string_view content);
 /// A file's content; empty when it cannot be read.
 [[nodiscard]] std::string readFile(const std::filesystem::path& path);
+/// A file's content as a comparison of folders shows it: a long one by its size and hash, so that a difference reads
+/// well.
+[[nodiscard]] std::string readFileInShort(const std::filesystem::path& path);
 
 } // namespace zorbel::test

@@ -30,10 +30,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder, const fs::pa
         } else if (!fs::is_regular_file(status)) {
             entries[path] = "(other)";
         } else {
-            const auto content = readFile(entry->path());
-            entries[path] = content.size() <= 64
-                                ? content
-                                : fmt::format("({} bytes, {:x})", content.size(), std::hash<std::string>()(content));
+            entries[path] = readFileInShort(entry->path());
         }
     }
     return entries;
