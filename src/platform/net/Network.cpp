@@ -184,13 +184,14 @@ private:
     static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
         const std::string_view line(data, size);
-        if (line.starts_with("HTTP/")) {
-            self.startReply();
+        if (line.starts_with("HTTP/") && !self.startReply()) {
+            return self.refuse("It is too large");
         }
         if (size > self._headRoom - self._thrownAway) {
             return self.refuse("It is too large");
         }
         self._headRoom -= size;
+        self._head += size;
         self._foreignCoding = self._foreignCoding || hasForeignCoding(line);
         self._hasLocation = self._hasLocation || !valueOf(line, "location:").value_or("").empty();
         const auto status = self.info<long>(CURLINFO_RESPONSE_CODE);
@@ -209,23 +210,27 @@ private:
             return 0;
         }
         const auto thrownAway = static_cast<std::size_t>(std::max(received, curl_off_t{}));
-        if (thrownAway < self._thrownAway) {
-            self.startReply();
-        }
+        const bool fits = thrownAway >= self._thrownAway || self.startReply();
         self._thrownAway = thrownAway;
-        if (thrownAway > self._headRoom) {
+        if (!fits || thrownAway > self._headRoom || self._head + thrownAway > self._room) {
             self.refuse("It is too large");
             return 1;
         }
         return 0;
     }
 
-    /// The bytes thrown away of the reply before are spent for good.
-    void startReply() {
-        _headRoom -= std::min(_headRoom, std::exchange(_thrownAway, 0));
+    /// The reply before was not the one whose body is read: its head and the body thrown away are spent for good, of
+    /// the room for heads and of the load's limit too. Says whether they fitted.
+    bool startReply() {
+        const auto thrownAway = std::exchange(_thrownAway, 0);
+        const auto spent = std::exchange(_head, 0) + thrownAway;
+        _headRoom -= std::min(_headRoom, thrownAway);
+        const bool fits = spent <= _room;
+        _room -= std::min(_room, spent);
         _reading = false;
         _foreignCoding = false;
         _hasLocation = false;
+        return fits;
     }
 
     std::size_t refuseCoding() { return refuse("It is sent in a transfer coding other than chunked"); }
@@ -271,14 +276,15 @@ private:
     std::string _address;
     std::unique_ptr<curl_slist, decltype(Curl::slist_free_all)> _headers{nullptr, curl().slist_free_all};
     std::unique_ptr<CURL, decltype(Curl::easy_cleanup)> _easy{curl().easy_init(), curl().easy_cleanup};
-    /// How many more bytes the body that is read may have.
+    /// How many more bytes the body that is read may have, after what the replies before it took.
     std::size_t _room;
     /// How many more bytes the heads and the redirects' bodies may have, with what is thrown away of the reply now.
     std::size_t _headRoom;
+    /// Of the reply now: the size of its head and of what is thrown away of its body, whether its body is handed over,
+    /// which makes it the last, and what its head says.
+    std::size_t _head = 0;
     std::size_t _thrownAway = 0;
-    /// Whether the body of the reply now is handed over, which makes it the last.
     bool _reading = false;
-    /// Of the reply now.
     bool _foreignCoding = false;
     bool _hasLocation = false;
     std::optional<std::string> _refusal;

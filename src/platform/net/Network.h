@@ -15,8 +15,9 @@ public:
     explicit Network(SingletonKey<Network> key);
     ~Network() override;
 
-    /// A reply of more than `limit` bytes, as they come over the wire, fails as too large as soon as it passes it. So
-    /// does a transfer whose heads and followed redirects' bodies together pass the lesser of `limit` and
+    /// A reply of more than `limit` bytes, as they come over the wire, fails as too large as soon as it passes it, and
+    /// the replies before it, a followed redirect's or a "100 Continue", count against `limit` too, heads and bodies.
+    /// So does a transfer whose heads and followed redirects' bodies together pass the lesser of `limit` and
     /// `limits::REPLY_HEADS`, before or beside its reply. A reply in a transfer coding other than chunked fails from
     /// the first piece of its body.
     [[nodiscard]] Ref<Source> open(const URLRequest& request, std::size_t limit);

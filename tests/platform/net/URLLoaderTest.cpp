@@ -408,6 +408,8 @@ TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
         std::map<std::string, RawServer::Answer> answers;
         /// "" when it loads "hello".
         std::string failure;
+        /// Whether a stream, which has no limit but for the heads and the redirects, loads it all the same.
+        bool streamLoads = false;
     } cases[] = {
         {"a redirect's chunked body that never ends",
          {{"/start", {redirect + "Transfer-Encoding: chunked\r\n\r\n", chunked(std::string(16 * limits::KiB, '.'))}},
@@ -428,6 +430,13 @@ TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
              return chain;
          }(),
          tooLarge},
+        {"a redirect and the reply that pass it together",
+         {{"/start", {fmt::format("{}Content-Length: {}\r\n\r\n{}", redirect, LIMIT / 2, std::string(LIMIT / 2, '.'))}},
+          {"/final",
+           {fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n{}hello", LIMIT / 2,
+                        std::string(LIMIT / 2 - 5, '.'))}}},
+         tooLarge,
+         true},
         {"many head lines",
          {{"/start", {"HTTP/1.1 200 OK\r\n", "X-Filler: " + std::string(100, '.') + "\r\n"}}},
          tooLarge},
@@ -448,7 +457,7 @@ TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
          "It is sent in a transfer coding other than chunked"},
     };
 
-    for (const auto& [name, answers, failure] : cases) {
+    for (const auto& [name, answers, failure, streamLoads] : cases) {
         // A whole load, as the permission to play is asked, and a stream, as a pack is downloaded.
         for (const bool whole : {true, false}) {
             const RawServer server(answers);
@@ -466,7 +475,8 @@ TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
                 stream->load(URLRequest(url));
                 EXPECT_TRUE(harness.runUntil([&] { return !stream->connected(); }));
             }
-            EXPECT_THAT(outcome, EndsWith(failure.empty() ? "hello" : "!Cannot load " + url + ": " + failure))
+            const bool loads = failure.empty() || (streamLoads && !whole);
+            EXPECT_THAT(outcome, EndsWith(loads ? "hello" : "!Cannot load " + url + ": " + failure))
                 << name << (whole ? ", whole" : ", streamed");
             EXPECT_LT(std::chrono::steady_clock::now() - started, RawServer::MOST_TIME / 2) << name;
         }
