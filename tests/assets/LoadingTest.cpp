@@ -202,6 +202,8 @@ TEST_F(Loading, AFileThatWouldTakeMoreMemoryThanItsKindHoldsFailsAsADamagedOneDo
     const auto rows = jpeg.find("\xFF\xDA");
     std::string tallJpeg = jpeg;
     tallJpeg.replace(tallJpeg.find("\xFF\xC0") + 5, 2, "\x0B\xB8"); // 3000 rows
+    std::string arithmeticJpeg = jpeg;
+    arithmeticJpeg[arithmeticJpeg.find("\xFF\xC0") + 1] = '\xC9';
     const std::array<std::string, 4> cases[] = {
         {"x.xml", "xml", padded(elements + "</r>", limits::MiB), "too large"},
         {"x.mp3", "sound", padded(silentMp3(99ms), 16 * limits::MiB), "too large"},
@@ -209,7 +211,8 @@ TEST_F(Loading, AFileThatWouldTakeMoreMemoryThanItsKindHoldsFailsAsADamagedOneDo
         {"wide.png", "swf", pngOf(4096, 2), "too large"},
         {"tall.jpg", "swf", tallJpeg, "too large"},
         {"short.png", "swf", pngOf(64, 64, 63), "damaged: Not enough image data"},
-        {"short.jpg", "swf", jpeg.substr(0, rows + (jpeg.size() - rows) / 2) + "\xFF\xD9", "damaged"}};
+        {"short.jpg", "swf", jpeg.substr(0, rows + (jpeg.size() - rows) / 2) + "\xFF\xD9", "damaged"},
+        {"arithmetic.jpg", "swf", arithmeticJpeg, "arithmetic coding"}};
     for (const auto& [path, type, content, reason] : cases) {
         writeGeneric(path, content);
         const auto package = addPackage(path, asset("x", path, type) + asset("a", "a.txt"));

@@ -2,6 +2,7 @@
 #include "assets/loaders/download/ZipDownloadAsset.h"
 #include "foundation/consts/GameEngineConsts.h"
 #include "foundation/settings/Settings.h"
+#include "platform/codec/Jpeg.h"
 #include "platform/codec/Zip.h"
 #include "platform/core/Text.h"
 #include "platform/device/Device.h"
@@ -347,6 +348,9 @@ TEST_F(Packs, ABadOneLeavesStorageAsItFoundItAndASecondTryWorks) {
     auto flipped = good;
     flipped[5000] = static_cast<char>(~flipped[5000]);
     const auto outside = harness.dataFolder() / "outside";
+    const std::vector<std::uint32_t> grey(64, 0xFF808080U);
+    std::string arithmeticJpeg(asText(encodeJpeg(grey, 8, 8, 90)));
+    arithmeticJpeg[arithmeticJpeg.find("\xFF\xC0") + 1] = '\xC9';
     struct Case {
         HttpReply reply;
         std::string reason;
@@ -385,6 +389,7 @@ TEST_F(Packs, ABadOneLeavesStorageAsItFoundItAndASecondTryWorks) {
         // Nor would a picture of too many pixels, or one whose data ends before its rows do.
         {{zipOf({GREETING, {RO + "global/icon.png", pngOf(8192, 4608, 0)}})}, "ZIP_ERROR"},
         {{zipOf({GREETING, {RO + "global/icon.png", pngOf(64, 64, 63)}})}, "ZIP_ERROR"},
+        {{zipOf({GREETING, {RO + "global/icon.jpg", arithmeticJpeg}})}, "ZIP_ERROR"},
         // After it has replaced a file of the core pack and made folders, or before.
         {{replacingPack()}, "No space left", "ro_intro1.lock"},
         {{zipOf(deeplyFiled(6))}, "Its journal would hold more than 4 MiB"}};
@@ -407,6 +412,8 @@ TEST_F(Packs, ABadOneLeavesStorageAsItFoundItAndASecondTryWorks) {
         EXPECT_EQ(tree(), before);
         EXPECT_THAT(temporaryFiles(), IsEmpty());
     }
+    EXPECT_TRUE(
+        harness.traced("The entry [" + RO + "global/icon.jpg] is no picture to show: The picture uses arithmetic"));
     serve({good});
     expectInstalls();
     EXPECT_TRUE(manager->getPackage(GLOBAL_PACKAGE_NAME)->isComplete());

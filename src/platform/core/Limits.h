@@ -42,7 +42,8 @@ constexpr std::size_t REPLY_HEADS = 64 * KiB;
 constexpr std::size_t SOUND_FILE = 512 * KiB;
 /// A picture: 93 kB at most. It is kept whole beside its pixels.
 constexpr std::size_t PICTURE_FILE = 4 * MiB;
-/// A picture's width and height, in pixels: 512 at most, the language's icon, which is kept for the whole run.
+/// A picture's width and height, in pixels: 512 at most, the language's icon, which is kept for the whole run. A PNG's
+/// data is inflated no further than the rows of its size take, however far it runs on.
 constexpr int PICTURE_SIDE = 2048;
 /// The scans of a JPEG: 10 in a progressive one as it is usually written, one or one for each colour in a baseline one.
 /// Each scan goes over the whole picture however few its bytes: at this limit, one of `PICTURE_SIDE` made of empty

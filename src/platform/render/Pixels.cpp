@@ -18,23 +18,33 @@
 #include <jerror.h>
 #include <png.h>
 #include <sys/mman.h>
+#include <zlib.h>
 
 namespace zorbel::platform {
 namespace {
 
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG";
 constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8\xFF";
+constexpr std::size_t PNG_SIGNATURE_BYTES = 8;
 
 constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20U;
 
+// GCC tells of the address sanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
 /// The bytes of the huge pages that so many pixels would fill more than half. The address sanitizer guards only the
 /// heap.
-std::size_t hugeBytesFor([[maybe_unused]] std::size_t count) {
-#ifdef __SANITIZE_ADDRESS__
-    return 0;
-#else
+std::size_t hugeBytesFor(std::size_t count) {
+    if constexpr (ADDRESS_SANITIZER) {
+        return 0;
+    }
     return (count * sizeof(std::uint32_t) + HUGE_PAGE / 2 - 1) / HUGE_PAGE * HUGE_PAGE;
-#endif
 }
 
 /// Far beyond any screen, yet safe to add and subtract.
@@ -78,6 +88,10 @@ Error damaged(const char* reason) {
 constexpr std::string_view IGNORED_PNG_CHUNKS{
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt", 17 * 5};
 
+/// The chunks that make the pixels. A damaged one of them, which libpng would drop after a warning, is damage to the
+/// picture.
+constexpr std::array<std::string_view, 4> PIXEL_PNG_CHUNKS{"IHDR", "PLTE", "IDAT", "tRNS"};
+
 /// What libpng reads from. It is C, so that its failures leave it by a jump, which no C++ frame may be crossed by.
 struct PngReader {
     ByteView file;
@@ -98,7 +112,13 @@ PngReader::PngReader(ByteView bytes) : file(bytes) {
         std::snprintf(reason.data(), reason.size(), "%s", message);
         png_longjmp(decoder, 1);
     };
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, [](png_structp, png_const_charp) {});
+    // A warning about a chunk begins with its name. Those about the chunks that are skipped unread change nothing.
+    const auto warn = [](png_structp decoder, png_const_charp message) {
+        if (std::ranges::find(PIXEL_PNG_CHUNKS, std::string_view(message).substr(0, 4)) != PIXEL_PNG_CHUNKS.end()) {
+            png_error(decoder, message);
+        }
+    };
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, fail, warn);
     info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         throw std::bad_alloc();
@@ -127,6 +147,71 @@ bool readPngHeader(PngReader& reader) {
     return true;
 }
 
+/// The bytes that the rows take in the inflated data: each row's filter byte and its pixels as the file holds them,
+/// pass after pass when it is interlaced.
+std::uint64_t pngRowBytes(const PngReader& reader) {
+    const std::uint64_t width = png_get_image_width(reader.png, reader.info);
+    const std::uint64_t height = png_get_image_height(reader.png, reader.info);
+    const std::uint64_t bits =
+        std::uint64_t{png_get_bit_depth(reader.png, reader.info)} * png_get_channels(reader.png, reader.info);
+    const auto rowBytes = [&](std::uint64_t pixels) { return (pixels * bits + 7) / 8 + 1; };
+    if (png_get_interlace_type(reader.png, reader.info) == PNG_INTERLACE_NONE) {
+        return height * rowBytes(width);
+    }
+    std::uint64_t bytes = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (const std::uint64_t columns = PNG_PASS_COLS(width, pass); columns > 0) {
+            bytes += PNG_PASS_ROWS(height, pass) * rowBytes(columns);
+        }
+    }
+    return bytes;
+}
+
+std::uint32_t bigEndianAt(ByteView bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24U | std::uint32_t{bytes[at + 1]} << 16U | std::uint32_t{bytes[at + 2]} << 8U |
+           bytes[at + 3];
+}
+
+/// Throws when the data of the rows inflates to more than the rows take. libpng would tell of it only once it has
+/// inflated all there is, up to a thousand times the file's bytes; this inflates no more than the rows take, and one
+/// byte. The data ends where the file does, at the end chunk, or where its stream ends or breaks: all else that may be
+/// wrong with it is libpng's to tell.
+void checkPngData(ByteView file, std::uint64_t rowBytes) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    const std::unique_ptr<z_stream, decltype(&inflateEnd)> end(&stream, inflateEnd);
+    std::array<Bytef, 16 * limits::KiB> scratch{};
+    std::uint64_t inflated = 0;
+    constexpr std::size_t HEAD = 8;
+    constexpr std::size_t CHECKSUM = 4;
+    for (std::size_t at = PNG_SIGNATURE_BYTES; file.size() - at >= HEAD;) {
+        const std::size_t length = std::min<std::size_t>(bigEndianAt(file, at), file.size() - at - HEAD);
+        const auto type = asText(file).substr(at + 4, 4);
+        if (type == "IEND") {
+            return;
+        }
+        if (type == "IDAT") {
+            stream.next_in = const_cast<Bytef*>(file.data() + at + HEAD);
+            stream.avail_in = static_cast<uInt>(length);
+            while (stream.avail_in > 0) {
+                stream.next_out = scratch.data();
+                stream.avail_out = static_cast<uInt>(std::min<std::uint64_t>(scratch.size(), rowBytes - inflated + 1));
+                const int status = inflate(&stream, Z_NO_FLUSH);
+                inflated += static_cast<std::uint64_t>(stream.next_out - scratch.data());
+                if (inflated > rowBytes) {
+                    throw damaged("IDAT: Too much image data");
+                }
+                if (status != Z_OK) {
+                    return;
+                }
+            }
+        }
+        at += HEAD + length + std::min(CHECKSUM, file.size() - at - HEAD - length);
+    }
+}
+
 /// Reads the rows as bytes R, G, B, A of 8 bits each, as the general loader gave them: 16 bits are cut to their high
 /// 8. Then reads the file to its end, so that data cut short or left over is told.
 bool readPngRows(PngReader& reader, png_bytepp rows) {
@@ -152,6 +237,7 @@ Pixels decodePng(ByteView file) {
     const auto width = static_cast<int>(png_get_image_width(reader.png, reader.info));
     const auto height = static_cast<int>(png_get_image_height(reader.png, reader.info));
     checkSize(width, height);
+    checkPngData(file, pngRowBytes(reader));
     Pixels pixels(width, height);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -219,6 +305,28 @@ JpegReader::JpegReader() {
     jpeg.progress = &progress;
 }
 
+/// Whether the JPEG's header, the segments before its first scan, tells of arithmetic coding: a frame of one of its
+/// kinds, or the tables that condition it. Few programs show such a picture, and libjpeg makes up what is missing of
+/// its data without a word. Where the segments go wrong, libjpeg tells how.
+bool isArithmeticCoded(ByteView file) {
+    constexpr std::uint8_t FIRST_ARITHMETIC = 0xC9; // SOF9; DAC and the arithmetic frames follow up to SOF15.
+    constexpr std::uint8_t LAST_ARITHMETIC = 0xCF;
+    constexpr std::uint8_t START_OF_SCAN = 0xDA;
+    const auto standsAlone = [](std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); };
+    for (std::size_t at = JPEG_SIGNATURE.size() - 1; at + 4 <= file.size() && file[at] == 0xFF;) {
+        const std::uint8_t marker = file[at + 1];
+        if (marker >= FIRST_ARITHMETIC && marker <= LAST_ARITHMETIC) {
+            return true;
+        }
+        if (marker == START_OF_SCAN || marker == 0xD8 || marker == 0xD9) {
+            return false;
+        }
+        // A fill byte, a marker without a segment, or a segment with its length.
+        at += marker == 0xFF ? 1 : standsAlone(marker) ? 2 : 2 + (std::size_t{file[at + 2]} << 8U | file[at + 3]);
+    }
+    return false;
+}
+
 /// False when libjpeg refuses the header.
 bool readJpegHeader(JpegReader& reader, ByteView file) {
     if (setjmp(reader.jump) != 0) {
@@ -245,6 +353,9 @@ bool readJpegRows(JpegReader& reader, std::uint32_t* pixels) {
 }
 
 Pixels decodeJpeg(ByteView file) {
+    if (isArithmeticCoded(file)) {
+        throw Error("The picture uses arithmetic coding, which is not supported");
+    }
     JpegReader reader;
     if (!readJpegHeader(reader, file)) {
         throw damaged(reader.failure.data());
@@ -265,7 +376,8 @@ Pixels decodeJpeg(ByteView file) {
     // The inks are taken as inverted, as the usual makers of CMYK JPEGs write them, and as the general loader did.
     for (std::uint32_t& pixel : std::span(pixels.view().data, isCmyk ? pixels.data().size() : 0)) {
         const auto [cyan, magenta, yellow, black] = bytesOf(pixel);
-        const auto ink = [&](std::uint8_t amount) { return std::uint32_t{amount} * black / 255; };
+        // A binding is captured by a copy of its own: clang lets no lambda take one in otherwise.
+        const auto ink = [black = black](std::uint8_t amount) { return std::uint32_t{amount} * black / 255; };
         pixel = 0xFF000000U | ink(cyan) << 16 | ink(magenta) << 8 | ink(yellow);
     }
     return pixels;

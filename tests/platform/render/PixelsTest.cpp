@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fmt/core.h>
+#include <functional>
 #include <gmock/gmock.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -129,18 +130,26 @@ std::string pngOf(int width, int height, const PngForm& form = {}) {
                  form.colorType, form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    std::vector<png_byte> opacity(256, form.alpha);
+    const int colors = 1 << std::min(form.depth, 8);
+    std::vector<png_byte> opacity(static_cast<std::size_t>(colors), form.alpha);
     if (form.colorType == PNG_COLOR_TYPE_PALETTE) {
-        for (int grey = 0; grey < 256; ++grey) {
-            palette.push_back({static_cast<png_byte>(grey), static_cast<png_byte>(grey), static_cast<png_byte>(grey)});
+        for (int grey = 0; grey < colors; ++grey) {
+            const auto level = static_cast<png_byte>(grey * 255 / (colors - 1));
+            palette.push_back({level, level, level});
         }
-        png_set_PLTE(png, info, palette.data(), 256);
-        png_set_tRNS(png, info, opacity.data(), 256, nullptr);
+        png_set_PLTE(png, info, palette.data(), colors);
+        if (form.alpha != 0xFF) {
+            png_set_tRNS(png, info, opacity.data(), colors, nullptr);
+        }
     }
     png_write_info(png, info);
+    // Fewer bits than a byte: the low bits of each byte are the pixel's.
+    if (form.depth < 8) {
+        png_set_packing(png);
+    }
     file += form.chunks;
     const int channels = png_get_channels(png, info);
-    const int bytes = form.depth / 8;
+    const int bytes = std::max(form.depth / 8, 1);
     const bool grey = (form.colorType & PNG_COLOR_MASK_COLOR) == 0 || form.colorType == PNG_COLOR_TYPE_PALETTE;
     std::vector<png_byte> row(static_cast<std::size_t>(width * channels * bytes));
     const int passes = png_set_interlace_handling(png);
@@ -289,8 +298,6 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
     const std::vector<Case> cases = {
         {"baseline JPEG, one scan for each colour", jpegOf(SIDE, SIDE, {.scanForEachColor = true}), reference},
         {"progressive JPEG", progressive, reference},
-        {"arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.arithmetic = true}), reference},
-        {"progressive arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.progressive = true, .arithmetic = true}), reference},
         {"JPEG restarted after every row", jpegOf(SIDE, SIDE, {.restartInterval = SIDE / 8}), reference},
         {"JPEG with the largest restart interval", jpegOf(SIDE, SIDE, {.restartInterval = 65535}), reference},
         {"JPEG with data after its end", jpeg + "trailing bytes", reference},
@@ -344,6 +351,199 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
             }
         } else {
             EXPECT_THAT(errorOf(file), HasSubstr(std::get<std::string>(shows))) << name;
+        }
+    }
+}
+
+/// A PNG's chunks, each whole: its length, its type, its data and its checksum.
+std::vector<std::string> chunksOf(const std::string& png) {
+    std::vector<std::string> chunks;
+    for (std::size_t at = 8; at < png.size();) {
+        const auto length = std::size_t{static_cast<std::uint8_t>(png[at])} << 24U |
+                            std::size_t{static_cast<std::uint8_t>(png[at + 1])} << 16U |
+                            std::size_t{static_cast<std::uint8_t>(png[at + 2])} << 8U |
+                            static_cast<std::uint8_t>(png[at + 3]);
+        chunks.push_back(png.substr(at, length + 12));
+        at += length + 12;
+    }
+    return chunks;
+}
+
+/// How the data of a PNG's rows is written again.
+struct RowData {
+    /// What is done to it, inflated.
+    std::function<void(std::string&)> change = [](std::string&) {};
+    /// The most bytes of each IDAT chunk.
+    std::size_t chunkBytes = std::size_t{1} << 30U;
+    /// Whether the stream ends, or stops after a flush with neither its last block nor its checksum.
+    bool ends = true;
+    bool badChecksum = false;
+};
+
+/// The PNG with the data of its rows inflated, changed as the form says, and deflated again.
+std::string withRowData(const std::string& png, const RowData& form) {
+    std::string head;
+    std::string deflated;
+    for (const auto& chunk : chunksOf(png)) {
+        if (chunk.substr(4, 4) == "IDAT") {
+            deflated += chunk.substr(8, chunk.size() - 12);
+        } else if (chunk.substr(4, 4) != "IEND") {
+            head += chunk;
+        }
+    }
+    std::string data(1 << 20, '\0');
+    auto size = static_cast<uLongf>(data.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(deflated.data()),
+                         static_cast<uLong>(deflated.size())),
+              Z_OK);
+    data.resize(size);
+    form.change(data);
+
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string again(deflateBound(&stream, static_cast<uLong>(data.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(again.data());
+    stream.avail_out = static_cast<uInt>(again.size());
+    deflate(&stream, form.ends ? Z_FINISH : Z_FULL_FLUSH);
+    again.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (form.badChecksum) {
+        again.back() ^= 1;
+    }
+    std::string file = png.substr(0, 8) + head;
+    for (std::size_t at = 0; at < again.size(); at += form.chunkBytes) {
+        file += pngChunk("IDAT", again.substr(at, form.chunkBytes));
+    }
+    return file + pngChunk("IEND", "");
+}
+
+TEST(Pictures, InflateNoMoreOfAPngThanItsRowsTake) {
+    constexpr int SIDE = 16;
+    const auto zeros = [](std::size_t count) { return [count](std::string& data) { data.append(count, '\0'); }; };
+    const auto lastByteOff = [](std::string& data) { data.pop_back(); };
+    const std::string png = pngOf(SIDE, SIDE);
+    const std::string interlaced = pngOf(SIDE, SIDE, {.interlaced = true});
+    struct Case {
+        std::string name;
+        std::string file;
+        std::string reason;
+    };
+    // The damage that lies beyond the rows is never reached.
+    const std::vector<Case> cases = {
+        {"16 MiB of zeros after the rows, then a wrong checksum",
+         withRowData(png, {.change = zeros(16 * limits::MiB), .badChecksum = true}),
+         "damaged: IDAT: Too much image data"},
+        {"the same, interlaced", withRowData(interlaced, {.change = zeros(16 * limits::MiB), .badChecksum = true}),
+         "damaged: IDAT: Too much image data"},
+        {"the same in 1000 chunks",
+         withRowData(png, {.change = zeros(16 * limits::MiB), .chunkBytes = 16, .badChecksum = true}),
+         "damaged: IDAT: Too much image data"},
+        {"16 MiB of zeros after the rows in a stream that never ends",
+         withRowData(png, {.change = zeros(16 * limits::MiB), .ends = false}), "damaged: IDAT: Too much image data"},
+        {"one byte more than the rows", withRowData(png, {.change = zeros(1)}), "damaged: IDAT: Too much image data"},
+        {"one byte fewer", withRowData(png, {.change = lastByteOff}), "damaged: Not enough image data"},
+        {"a stream that stops at the end of the rows", withRowData(png, {.ends = false}),
+         "damaged: Not enough image data"},
+    };
+    for (const auto& [name, file, reason] : cases) {
+        EXPECT_THAT(errorOf(file), HasSubstr(reason)) << name;
+    }
+
+    // The rows of every form take what they take exactly, pass by pass when interlaced, and show alike either way.
+    const std::vector<std::tuple<int, int, PngForm>> forms = {
+        {13, 7, {.colorType = PNG_COLOR_TYPE_GRAY, .depth = 1}},
+        {5, 3, {.colorType = PNG_COLOR_TYPE_GRAY, .depth = 2}},
+        {13, 7, {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 4, .alpha = 0x80}},
+        {1, 1, {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 1}},
+        {9, 11, {.depth = 16}},
+        {3, 17, {.colorType = PNG_COLOR_TYPE_GA}},
+        {2, 9, {.colorType = PNG_COLOR_TYPE_RGB}},
+    };
+    for (auto [width, height, form] : forms) {
+        const std::string plain = pngOf(width, height, form);
+        form.interlaced = true;
+        try {
+            EXPECT_EQ(farthest(Pixels::decode(asBytes(pngOf(width, height, form))), Pixels::decode(asBytes(plain))), 0)
+                << width << " x " << height;
+        } catch (const Error& error) {
+            ADD_FAILURE() << width << " x " << height << ": " << error.what();
+        }
+    }
+}
+
+TEST(Pictures, RefuseArithmeticCodingFromTheHeader) {
+    constexpr int SIDE = 48;
+    const std::string arithmetic = jpegOf(SIDE, SIDE, {.arithmetic = true});
+    const auto withMarker = [&](std::string file, char marker) {
+        file[file.find("\xFF\xC9") + 1] = marker;
+        return file;
+    };
+    const std::string huffman = jpegOf(SIDE, SIDE);
+    // Tables that condition arithmetic coding, in a JPEG that is not coded so.
+    const std::string conditioned =
+        huffman.substr(0, 2) + std::string("\xFF\xCC\x00\x04\x00\x10", 6) + huffman.substr(2);
+    const std::string header = arithmetic.substr(0, arithmetic.find("\xFF\xDA"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"arithmetic-coded JPEG", arithmetic},
+        {"progressive arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.progressive = true, .arithmetic = true})},
+        {"arithmetic-coded JPEG cut at half, with its end put after it",
+         arithmetic.substr(0, arithmetic.size() / 2) + "\xFF\xD9"},
+        {"arithmetic-coded JPEG of its header alone", header},
+        {"lossless arithmetic-coded JPEG", withMarker(arithmetic, '\xCB')},
+        {"differential arithmetic-coded JPEG", withMarker(arithmetic, '\xCD')},
+        {"JPEG with conditioning tables", conditioned},
+    };
+    for (const auto& [name, file] : cases) {
+        EXPECT_EQ(errorOf(file), "The picture uses arithmetic coding, which is not supported") << name;
+    }
+}
+
+TEST(Pictures, RefuseADamagedChunkThatMakesThePixelsAndPassOverTheOthers) {
+    constexpr int SIDE = 16;
+    const auto damaged = [](const std::string& png, std::string_view type) {
+        std::string file = png;
+        const std::size_t at = file.find(type);
+        const std::size_t length =
+            static_cast<std::uint8_t>(file[at - 2]) << 8U | static_cast<std::uint8_t>(file[at - 1]);
+        file[at + 4 + length] ^= 1;
+        return file;
+    };
+    const auto before = [](const std::string& png, const std::string& chunks) {
+        std::string file = png;
+        return file.insert(file.find("IDAT") - 4, chunks);
+    };
+    const std::string palette = pngOf(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_PALETTE, .alpha = 0x80});
+    const std::string clearRgb =
+        before(pngOf(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_RGB}), pngChunk("tRNS", std::string("\0\1\0\2\0\3", 6)));
+    const std::string clearGrey =
+        before(pngOf(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_GRAY}), pngChunk("tRNS", std::string("\0\1", 2)));
+    ASSERT_EQ(errorOf(clearRgb), "");
+    ASSERT_EQ(errorOf(clearGrey), "");
+    const std::pair<std::string, std::string> cases[] = {
+        {"palette PNG with a wrong checksum of its transparency", damaged(palette, "tRNS")},
+        {"RGB PNG with a wrong checksum of its transparent colour", damaged(clearRgb, "tRNS")},
+        {"grey PNG with a wrong checksum of its transparent grey", damaged(clearGrey, "tRNS")},
+        {"palette PNG with a wrong checksum of its palette", damaged(palette, "PLTE")},
+        {"palette PNG with more transparency than colours",
+         before(pngOf(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 4}),
+                pngChunk("tRNS", std::string(17, '\x80')))},
+        {"palette PNG with two transparency chunks", before(palette, pngChunk("tRNS", std::string(4, '\0')))},
+    };
+    for (const auto& [name, file] : cases) {
+        EXPECT_THAT(errorOf(file), testing::MatchesRegex("The picture is damaged: (tRNS|PLTE): .+")) << name;
+    }
+    // What is skipped unread shows nothing of its damage.
+    const std::string skipped = pngChunk("gAMA", std::string("\x00\x00\xB1\x8F", 4)) +
+                                pngChunk("sRGB", std::string(1, '\0')) + pngChunk("tEXt", std::string("a\0b", 3)) +
+                                pngChunk("prVt", "x");
+    for (const auto* kind : {"gAMA", "sRGB", "tEXt", "prVt"}) {
+        try {
+            const auto shown = Pixels::decode(asBytes(damaged(before(palette, skipped), kind)));
+            EXPECT_EQ(farthest(shown, Pixels::decode(asBytes(palette))), 0) << kind;
+        } catch (const Error& error) {
+            ADD_FAILURE() << kind << ": " << error.what();
         }
     }
 }
