@@ -38,9 +38,10 @@ def pack(data):
         entries = {name: source.read(name) for name in one_of_a_kind.values()}
     entries = {name: content[:2000] if name.endswith(".mp3") else content for name, content in entries.items()}
     icon = entries.pop(one_of_a_kind[".png"])
-    for kind in ("png", "jpg"):
+    # A palette PNG keeps its transparency in a chunk of its own.
+    for name, kind in (("icon.png", "png"), ("icon.jpg", "jpg"), ("palette.png", "png8")):
         shrink = ["convert", "-", "-resize", "8x8", "-strip", f"{kind}:-"]
-        entries[f"assets/locale/en/icon.{kind}"] = subprocess.check_output(shrink, input=icon)
+        entries[f"assets/locale/en/{name}"] = subprocess.check_output(shrink, input=icon)
     entries["assets/locale/en/buttons.movie"] = (data / "library/buttons.movie").read_bytes()
     entries["assets/locale/en/rich.xml"] = (
         b'<l><texts locale="en"><module id="m"><text id="t"><![CDATA[<p align="center"><b>a</b><br>&amp;&#233;'
