@@ -26,43 +26,67 @@ std::string pngChunk(std::string_view type, std::string_view data) {
     return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(static_cast<std::uint32_t>(sum));
 }
 
-/// An RGBA PNG of a picture with some grain, or of a blank one whose data runs on with zeros up to the file's limit.
-std::string pngOf(int side, bool blank) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, blank ? Z_RLE : Z_DEFAULT_STRATEGY);
-    std::string data;
-    std::string out(1 << 20, '\0');
-    const auto feed = [&](const std::string& bytes, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        stream.avail_in = static_cast<uInt>(bytes.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = static_cast<uInt>(out.size());
-            deflate(&stream, flush);
-            data.append(out.data(), out.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    };
-    std::string row(static_cast<std::size_t>(side) * 4 + 1, '\0');
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side && !blank; ++x) {
-            const auto grain = static_cast<char>((x * 7919U + y * 104729U) >> 5U & 0x0FU);
-            row.replace(static_cast<std::size_t>(x) * 4 + 1, 4,
-                        {static_cast<char>(x + grain), static_cast<char>(y - grain), static_cast<char>(x ^ y), '\xFF'});
-        }
-        feed(row, Z_NO_FLUSH);
-    }
-    const std::string zeros(64 * limits::MiB, '\0');
-    while (blank && data.size() < limits::PICTURE_FILE - 128 * limits::KiB) {
-        feed(zeros, Z_NO_FLUSH);
-    }
-    feed("", Z_FINISH);
-    deflateEnd(&stream);
+std::string pngOf(int side, const std::string& data) {
     const auto sideBytes = bigEndian(static_cast<std::uint32_t>(side));
     std::string file = "\x89PNG\r\n\x1A\n" + pngChunk("IHDR", sideBytes + sideBytes + std::string("\x08\x06\0\0\0", 5));
     for (std::size_t at = 0; at < data.size(); at += 64 * limits::KiB) {
         file += pngChunk("IDAT", data.substr(at, 64 * limits::KiB));
     }
     return file + pngChunk("IEND", "");
+}
+
+/// What the stream makes of the bytes, up to the flush.
+std::string deflated(z_stream& stream, const std::string& bytes, int flush) {
+    std::string data;
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        data.append(out.data(), out.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+    return data;
+}
+
+/// An RGBA PNG of a picture with some grain.
+std::string genuinePngOf(int side) {
+    z_stream stream{};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    std::string rows;
+    std::string row(static_cast<std::size_t>(side) * 4 + 1, '\0');
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const auto grain = static_cast<char>((x * 7919U + y * 104729U) >> 5U & 0x0FU);
+            row.replace(static_cast<std::size_t>(x) * 4 + 1, 4,
+                        {static_cast<char>(x + grain), static_cast<char>(y - grain), static_cast<char>(x ^ y), '\xFF'});
+        }
+        rows += row;
+    }
+    const std::string data = deflated(stream, rows, Z_FINISH);
+    deflateEnd(&stream);
+    return pngOf(side, data);
+}
+
+/// An RGBA PNG of a blank picture whose data runs on with zeros up to the file's limit. After a full flush, each
+/// piece of zeros deflates to the same bytes, so one piece is deflated for all.
+std::string runningOnPngOf(int side) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE);
+    const std::size_t rowBytes = static_cast<std::size_t>(side) * (side * 4 + 1);
+    std::string data = deflated(stream, std::string(rowBytes, '\0'), Z_FULL_FLUSH);
+    const std::string piece = deflated(stream, std::string(64 * limits::MiB, '\0'), Z_FULL_FLUSH);
+    deflateEnd(&stream);
+    std::uint64_t inflated = rowBytes;
+    while (data.size() + piece.size() < limits::PICTURE_FILE - 64 * limits::KiB) {
+        data += piece;
+        inflated += piece.size() > 0 ? 64 * limits::MiB : 0;
+    }
+    // A last block that is empty, and the checksum of zeros.
+    constexpr std::uint64_t ADLER_BASE = 65521;
+    return pngOf(side, data + std::string("\x03\x00", 2) +
+                           bigEndian(static_cast<std::uint32_t>((inflated % ADLER_BASE) << 16U | 1U)));
 }
 
 std::string jpegOf(int side, bool arithmetic) {
@@ -109,11 +133,11 @@ void decode(benchmark::State& state, const std::string& file) {
 }
 
 void genuinePng(benchmark::State& state) {
-    decode(state, pngOf(static_cast<int>(state.range(0)), false));
+    decode(state, genuinePngOf(static_cast<int>(state.range(0))));
 }
 
 void pngRunningOn(benchmark::State& state) {
-    decode(state, pngOf(static_cast<int>(state.range(0)), true));
+    decode(state, runningOnPngOf(static_cast<int>(state.range(0))));
 }
 
 void huffmanJpeg(benchmark::State& state) {
