@@ -22,10 +22,50 @@
 namespace zorbel::platform {
 namespace {
 
+namespace fs = std::filesystem;
+
+/// As many links as the system follows in one lookup. A path that needs more, as one through a loop does, cannot be
+/// looked up at all, and the link past them is taken as its name.
+constexpr int LINKS_FOLLOWED = 40;
+
+/// The absolute path with every link that it meets followed, and each ".." leading up from where the part before it
+/// has led. A part that cannot be looked up, being missing, a link too many or below a file, is taken as it is
+/// written: the folders that are made there are those that the rest of the path then names.
+fs::path followed(const fs::path& absolute) {
+    std::deque<fs::path> steps(absolute.begin(), absolute.end());
+    fs::path done = "/";
+    int links = 0;
+    while (!steps.empty()) {
+        const auto step = std::move(steps.front());
+        steps.pop_front();
+        if (step.empty() || step == "." || step == "/") {
+            continue;
+        }
+        if (step == "..") {
+            done = done.parent_path();
+            continue;
+        }
+        auto next = done / step;
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(next, error)) && links < LINKS_FOLLOWED) {
+            if (const auto target = fs::read_symlink(next, error); !error) {
+                ++links;
+                steps.insert(steps.begin(), target.begin(), target.end());
+                if (target.is_absolute()) {
+                    done = "/";
+                }
+                continue;
+            }
+        }
+        done = std::move(next);
+    }
+    return done;
+}
+
 /// The folder that the system finds at the path. A ".." after a link leads up from where the link leads, so the path up
-/// to its last ".." is resolved as the system resolves it; only the rest is read as it is written.
+/// to its last ".." is followed as far as it can be looked up; only the rest is read as it is written, so that a data
+/// folder given by a link keeps its name.
 File absoluteFolder(const std::string& path) {
-    namespace fs = std::filesystem;
     const auto absolute = fs::absolute(path);
     fs::path upToLastUp;
     fs::path rest;
@@ -36,12 +76,8 @@ File absoluteFolder(const std::string& path) {
             rest.clear();
         }
     }
-    std::error_code missing;
-    if (const auto resolved = fs::canonical(upToLastUp, missing); !upToLastUp.empty() && !missing) {
-        return File((resolved / rest / "").lexically_normal().parent_path());
-    }
-    // The system cannot look up that part either, so the path is taken as it is written.
-    return File((absolute / "").lexically_normal().parent_path());
+    const auto found = upToLastUp.empty() ? rest : followed(upToLastUp) / rest;
+    return File((found / "").lexically_normal().parent_path());
 }
 
 /// The folders that the app writes in, where files are rewritten each beside itself.

@@ -5,7 +5,9 @@
 #include "support/Harness.h"
 #include "support/OddFiles.h"
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -447,29 +449,87 @@ TEST(FileSystemTest, ADataFolderGivenByALinkIsWrittenAsAnyOther) {
     EXPECT_THAT(harness.traceLines(), IsEmpty());
 }
 
+/// What `realpath -m` makes of the path: every link followed while what it names is there, the rest as it is written.
+fs::path realpathOf(const fs::path& path) {
+    FILE* const answer = popen(fmt::format("realpath -m -- '{}'", path.string()).c_str(), "r");
+    if (!answer) {
+        return {};
+    }
+    std::string found;
+    std::array<char, 256> piece{};
+    while (const auto read = std::fread(piece.data(), 1, piece.size(), answer)) {
+        found.append(piece.data(), read);
+    }
+    pclose(answer);
+    if (found.ends_with('\n')) {
+        found.pop_back();
+    }
+    return found;
+}
+
+/// Makes the folder the working one for as long as it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : _old(fs::current_path()) { fs::current_path(folder); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ~WorkingFolder() { fs::current_path(_old); }
+
+private:
+    fs::path _old;
+};
+
 TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
     const Harness harness;
     const TemporaryFolder scratch;
     const auto& top = scratch.path();
     fs::create_directories(top / "deep/a/b");
     fs::create_directories(top / "plain");
+    fs::create_directories(top / "d1");
+    fs::create_directories(top / "d2");
+    writeFile(top / "file", "kept");
     fs::create_directory_symlink(top / "deep/a", top / "lnk");
+    fs::create_directory_symlink("deep/a", top / "rel");
+    fs::create_symlink("nowhere/x", top / "dang");
+    fs::create_symlink("lb", top / "la");
+    fs::create_symlink("la", top / "lb");
+    fs::create_symlink("../d2/q", top / "d1/p");
+    fs::create_symlink("../d1/p", top / "d2/q");
+    const WorkingFolder inTop(top);
     const std::pair<std::string, fs::path> paths[] = {
-        {"lnk/../d", top / "deep/d"},
-        {"lnk/../../e", top / "e"},
-        {"lnk/b/../f", top / "deep/a/f"},
-        {"plain/../g", top / "g"},
+        {"lnk/../d", "deep/d"},
+        {"lnk/../../e", "e"},
+        {"lnk/b/../f", "deep/a/f"},
+        {"rel/../g", "deep/g"},
+        {"plain/../h", "h"},
+        {(top / "lnk/./b/../i/").string(), "deep/a/i"},
+        {"plain//.//../j", "j"},
+        // Where a part cannot be looked up, the rest is taken as it is written, and a link after it is followed again.
+        {"dang/..", "nowhere"},
+        {"dang/../k/", "nowhere/k"},
+        {"dang/../../l", "l"},
+        {"missing/../m", "m"},
+        {"missing/more/../../n", "n"},
+        {"missing/../lnk/../o", "deep/o"},
+        {"file/../p", "p"},
+        {"la/../q", "q"},
+        {"d1/p/../r", "d1/r"},
         // Without a "..", a link is kept as it is written.
-        {"lnk/h", top / "lnk/h"},
-        {"./i/", top / "i"},
+        {"lnk/s", "lnk/s"},
+        {"lnk/", "lnk"},
+        {"./t/", "t"},
     };
     for (const auto& [given, found] : paths) {
         SCOPED_TRACE(given);
-        const auto files = openDataFolder(top / given);
-        EXPECT_EQ(files->dataFolder().nativePath(), found.string());
-        EXPECT_TRUE(fs::is_directory(found));
+        const auto meant = realpathOf(given);
+        ASSERT_FALSE(meant.empty());
+        const auto files = openDataFolder(given);
+        EXPECT_EQ(files->dataFolder().nativePath(), (top / found).string());
+        EXPECT_EQ(realpathOf(files->dataFolder().nativePath()), meant);
+        EXPECT_TRUE(fs::is_directory(meant));
     }
     EXPECT_FALSE(fs::exists(top / "d"));
+    EXPECT_EQ(readFile(top / "file"), "kept");
 }
 
 TEST(FileSystemTest, AFolderAboveThatCannotBeSearchedForAMomentFailsOnlyTheWritesOfThatMoment) {
