@@ -1,10 +1,12 @@
 #include "platform/storage/FileSystem.h"
 
+#include "platform/core/Limits.h"
 #include "platform/storage/StagedFiles.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -94,6 +96,19 @@ constexpr std::string_view PROBE_FILE = "lock.probe";
 
 [[noreturn]] void refuse(const File& dataFolder, std::string_view reason) {
     throw IOError(fmt::format("Cannot use the data folder {}: {}", dataFolder.nativePath(), reason));
+}
+
+/// The data folder at the path, as long as every file that the app keeps below it stays within the system's limit on a
+/// path: a longer one would start, and then fail to save anything, run after run.
+File roomyFolder(const std::string& path) {
+    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER; // PATH_MAX counts the ending zero
+    auto folder = absoluteFolder(path);
+    if (folder.nativePath().size() > LONGEST) {
+        refuse(folder, fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would pass "
+                                   "the system's limit on a path",
+                                   LONGEST));
+    }
+    return folder;
 }
 
 /// Writes a file in the folder, as the mode bits do not tell: they do not stop root, and a read-only disk does not
@@ -300,7 +315,7 @@ void FileSystem::fillClosedStandardStreams() {
 }
 
 FileSystem::FileSystem(const Options& options)
-    : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(absoluteFolder(options.dataFolder)),
+    : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(roomyFolder(options.dataFolder)),
       _claim(std::make_shared<Claim>(_dataFolder)), _durable(options.durable) {
     expectWritable(_dataFolder);
     // Before any file is written through this object, so that no write of this run can be in progress.

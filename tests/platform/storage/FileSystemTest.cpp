@@ -1,5 +1,6 @@
 #include "platform/storage/FileSystem.h"
 
+#include "platform/core/Limits.h"
 #include "platform/storage/LocalStore.h"
 #include "support/Folders.h"
 #include "support/Harness.h"
@@ -93,7 +94,9 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
         {file, "Not a directory"},
         {file / "zorbel", "Not a directory"},
         {scratch.path() / std::string(NAME_MAX + 1, 'n'), "File name too long"},
-        {deep, "File name too long"},
+        {deep, fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would pass the "
+                           "system's limit on a path",
+                           PATH_MAX - 1 - limits::BELOW_DATA_FOLDER)},
         {fresh, "Permission denied"},
         {used, "Permission denied"},
         {fileAsStores, (fileAsStores / "stores: Not a directory").string()},
@@ -105,6 +108,46 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     EXPECT_EQ(readFile(file), "kept");
     EXPECT_EQ(readFile(fileAsStores / "stores"), "kept");
     EXPECT_TRUE(fs::is_empty(fresh));
+}
+
+/// A path of exactly that many bytes below the folder, in parts that the system takes.
+fs::path pathOfLength(const fs::path& folder, std::size_t length) {
+    constexpr std::size_t PART = 200;
+    std::string path = folder.string();
+    while (length - path.size() > 2 * PART) {
+        path += "/" + std::string(PART - 1, 'd');
+    }
+    const auto left = length - path.size();
+    const auto first = left > PART ? left / 2 : left;
+    path += "/" + std::string(first - 1, 'e');
+    if (left > first) {
+        path += "/" + std::string(left - first - 1, 'f');
+    }
+    return path;
+}
+
+TEST(FileSystemTest, ADataFolderIsRefusedWhenItsPathLeavesNoRoomBelowItForTheAppsFiles) {
+    const TemporaryFolder scratch;
+    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER;
+    const auto reason = fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would "
+                                    "pass the system's limit on a path",
+                                    LONGEST);
+    for (const std::size_t length : {LONGEST, LONGEST + 1, std::size_t{4060}, std::size_t{PATH_MAX - 1}}) {
+        SCOPED_TRACE(length);
+        const auto folder = pathOfLength(scratch.path(), length);
+        ASSERT_EQ(folder.string().size(), length);
+        if (length > LONGEST) {
+            const Harness harness;
+            EXPECT_THAT([&] { openDataFolder(folder); }, refusedBecause(folder, reason));
+            EXPECT_FALSE(fs::exists(folder));
+            continue;
+        }
+        Harness harness({.dataFolder = folder});
+        auto& progress = LocalStore::getLocal("TLZorbel");
+        progress.data()["won"] = Array{1};
+        EXPECT_TRUE(progress.flush());
+        EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
+    }
 }
 
 TEST(FileSystemTest, WhatIsInPlaceOfItsOwnFilesHoldsNothingUp) {
