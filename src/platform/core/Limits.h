@@ -71,6 +71,15 @@ constexpr std::size_t PACK_ENTRIES = 4096;
 /// however small it is. Fixed rather than asked of the disk, so that the same pack is taken or refused everywhere.
 constexpr std::size_t DISK_BLOCK = 4 * KiB;
 
+// Paths below the data folder.
+
+/// What the app adds to the data folder's path for a file that it keeps below it: 115 bytes at most. The deepest is a
+/// pack's file as an install keeps it aside, "/temp/<process>-<count>.staging.damaged-<n>/old/storage/", 64 bytes at
+/// most, and the entry's path, 51 in the largest pack; a store is "/stores/<name>.json.<process>-<count>.part". Room
+/// for a pack's entries some 18 times as deep. A data folder whose path leaves less than this below the system's limit
+/// is refused at the start.
+constexpr std::size_t BELOW_DATA_FOLDER = 1 * KiB;
+
 // Text, as it is laid out. What is over its limit is cut off, and the rest shows.
 
 /// The characters of one text: 170 at most in a label, a few thousand in a screenful of the debug console.

@@ -1,10 +1,12 @@
 #include "platform/storage/FileSystem.h"
 
+#include "platform/core/Limits.h"
 #include "platform/storage/StagedFiles.h"
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -22,10 +24,50 @@
 namespace zorbel::platform {
 namespace {
 
+namespace fs = std::filesystem;
+
+/// As many links as the system follows in one lookup. A path that needs more, as one through a loop does, cannot be
+/// looked up at all, and the link past them is taken as its name.
+constexpr int LINKS_FOLLOWED = 40;
+
+/// The absolute path with every link that it meets followed, and each ".." leading up from where the part before it
+/// has led. A part that cannot be looked up, being missing, a link too many or below a file, is taken as it is
+/// written: the folders that are made there are those that the rest of the path then names.
+fs::path followed(const fs::path& absolute) {
+    std::deque<fs::path> steps(absolute.begin(), absolute.end());
+    fs::path done = "/";
+    int links = 0;
+    while (!steps.empty()) {
+        const auto step = std::move(steps.front());
+        steps.pop_front();
+        if (step.empty() || step == "." || step == "/") {
+            continue;
+        }
+        if (step == "..") {
+            done = done.parent_path();
+            continue;
+        }
+        auto next = done / step;
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(next, error)) && links < LINKS_FOLLOWED) {
+            if (const auto target = fs::read_symlink(next, error); !error) {
+                ++links;
+                steps.insert(steps.begin(), target.begin(), target.end());
+                if (target.is_absolute()) {
+                    done = "/";
+                }
+                continue;
+            }
+        }
+        done = std::move(next);
+    }
+    return done;
+}
+
 /// The folder that the system finds at the path. A ".." after a link leads up from where the link leads, so the path up
-/// to its last ".." is resolved as the system resolves it; only the rest is read as it is written.
+/// to its last ".." is followed as far as it can be looked up; only the rest is read as it is written, so that a data
+/// folder given by a link keeps its name.
 File absoluteFolder(const std::string& path) {
-    namespace fs = std::filesystem;
     const auto absolute = fs::absolute(path);
     fs::path upToLastUp;
     fs::path rest;
@@ -36,12 +78,8 @@ File absoluteFolder(const std::string& path) {
             rest.clear();
         }
     }
-    std::error_code missing;
-    if (const auto resolved = fs::canonical(upToLastUp, missing); !upToLastUp.empty() && !missing) {
-        return File((resolved / rest / "").lexically_normal().parent_path());
-    }
-    // The system cannot look up that part either, so the path is taken as it is written.
-    return File((absolute / "").lexically_normal().parent_path());
+    const auto found = upToLastUp.empty() ? rest : followed(upToLastUp) / rest;
+    return File((found / "").lexically_normal().parent_path());
 }
 
 /// The folders that the app writes in, where files are rewritten each beside itself.
@@ -58,6 +96,19 @@ constexpr std::string_view PROBE_FILE = "lock.probe";
 
 [[noreturn]] void refuse(const File& dataFolder, std::string_view reason) {
     throw IOError(fmt::format("Cannot use the data folder {}: {}", dataFolder.nativePath(), reason));
+}
+
+/// The data folder at the path, as long as every file that the app keeps below it stays within the system's limit on a
+/// path: a longer one would start, and then fail to save anything, run after run.
+File roomyFolder(const std::string& path) {
+    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER; // PATH_MAX counts the ending zero
+    auto folder = absoluteFolder(path);
+    if (folder.nativePath().size() > LONGEST) {
+        refuse(folder, fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would pass "
+                                   "the system's limit on a path",
+                                   LONGEST));
+    }
+    return folder;
 }
 
 /// Writes a file in the folder, as the mode bits do not tell: they do not stop root, and a read-only disk does not
@@ -264,7 +315,7 @@ void FileSystem::fillClosedStandardStreams() {
 }
 
 FileSystem::FileSystem(const Options& options)
-    : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(absoluteFolder(options.dataFolder)),
+    : _appFolder(absoluteFolder(options.appFolder)), _dataFolder(roomyFolder(options.dataFolder)),
       _claim(std::make_shared<Claim>(_dataFolder)), _durable(options.durable) {
     expectWritable(_dataFolder);
     // Before any file is written through this object, so that no write of this run can be in progress.

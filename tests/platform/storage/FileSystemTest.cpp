@@ -1,11 +1,14 @@
 #include "platform/storage/FileSystem.h"
 
+#include "platform/core/Limits.h"
 #include "platform/storage/LocalStore.h"
 #include "support/Folders.h"
 #include "support/Harness.h"
 #include "support/OddFiles.h"
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -91,7 +94,9 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
         {file, "Not a directory"},
         {file / "zorbel", "Not a directory"},
         {scratch.path() / std::string(NAME_MAX + 1, 'n'), "File name too long"},
-        {deep, "File name too long"},
+        {deep, fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would pass the "
+                           "system's limit on a path",
+                           PATH_MAX - 1 - limits::BELOW_DATA_FOLDER)},
         {fresh, "Permission denied"},
         {used, "Permission denied"},
         {fileAsStores, (fileAsStores / "stores: Not a directory").string()},
@@ -103,6 +108,46 @@ TEST(FileSystemTest, ADataFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRea
     EXPECT_EQ(readFile(file), "kept");
     EXPECT_EQ(readFile(fileAsStores / "stores"), "kept");
     EXPECT_TRUE(fs::is_empty(fresh));
+}
+
+/// A path of exactly that many bytes below the folder, in parts that the system takes.
+fs::path pathOfLength(const fs::path& folder, std::size_t length) {
+    constexpr std::size_t PART = 200;
+    std::string path = folder.string();
+    while (length - path.size() > 2 * PART) {
+        path += "/" + std::string(PART - 1, 'd');
+    }
+    const auto left = length - path.size();
+    const auto first = left > PART ? left / 2 : left;
+    path += "/" + std::string(first - 1, 'e');
+    if (left > first) {
+        path += "/" + std::string(left - first - 1, 'f');
+    }
+    return path;
+}
+
+TEST(FileSystemTest, ADataFolderIsRefusedWhenItsPathLeavesNoRoomBelowItForTheAppsFiles) {
+    const TemporaryFolder scratch;
+    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER;
+    const auto reason = fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would "
+                                    "pass the system's limit on a path",
+                                    LONGEST);
+    for (const std::size_t length : {LONGEST, LONGEST + 1, std::size_t{4060}, std::size_t{PATH_MAX - 1}}) {
+        SCOPED_TRACE(length);
+        const auto folder = pathOfLength(scratch.path(), length);
+        ASSERT_EQ(folder.string().size(), length);
+        if (length > LONGEST) {
+            const Harness harness;
+            EXPECT_THAT([&] { openDataFolder(folder); }, refusedBecause(folder, reason));
+            EXPECT_FALSE(fs::exists(folder));
+            continue;
+        }
+        Harness harness({.dataFolder = folder});
+        auto& progress = LocalStore::getLocal("TLZorbel");
+        progress.data()["won"] = Array{1};
+        EXPECT_TRUE(progress.flush());
+        EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
+    }
 }
 
 TEST(FileSystemTest, WhatIsInPlaceOfItsOwnFilesHoldsNothingUp) {
@@ -447,29 +492,87 @@ TEST(FileSystemTest, ADataFolderGivenByALinkIsWrittenAsAnyOther) {
     EXPECT_THAT(harness.traceLines(), IsEmpty());
 }
 
+/// What `realpath -m` makes of the path: every link followed while what it names is there, the rest as it is written.
+fs::path realpathOf(const fs::path& path) {
+    FILE* const answer = popen(fmt::format("realpath -m -- '{}'", path.string()).c_str(), "r");
+    if (!answer) {
+        return {};
+    }
+    std::string found;
+    std::array<char, 256> piece{};
+    while (const auto read = std::fread(piece.data(), 1, piece.size(), answer)) {
+        found.append(piece.data(), read);
+    }
+    pclose(answer);
+    if (found.ends_with('\n')) {
+        found.pop_back();
+    }
+    return found;
+}
+
+/// Makes the folder the working one for as long as it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : _old(fs::current_path()) { fs::current_path(folder); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    ~WorkingFolder() { fs::current_path(_old); }
+
+private:
+    fs::path _old;
+};
+
 TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
     const Harness harness;
     const TemporaryFolder scratch;
     const auto& top = scratch.path();
     fs::create_directories(top / "deep/a/b");
     fs::create_directories(top / "plain");
+    fs::create_directories(top / "d1");
+    fs::create_directories(top / "d2");
+    writeFile(top / "file", "kept");
     fs::create_directory_symlink(top / "deep/a", top / "lnk");
+    fs::create_directory_symlink("deep/a", top / "rel");
+    fs::create_symlink("nowhere/x", top / "dang");
+    fs::create_symlink("lb", top / "la");
+    fs::create_symlink("la", top / "lb");
+    fs::create_symlink("../d2/q", top / "d1/p");
+    fs::create_symlink("../d1/p", top / "d2/q");
+    const WorkingFolder inTop(top);
     const std::pair<std::string, fs::path> paths[] = {
-        {"lnk/../d", top / "deep/d"},
-        {"lnk/../../e", top / "e"},
-        {"lnk/b/../f", top / "deep/a/f"},
-        {"plain/../g", top / "g"},
+        {"lnk/../d", "deep/d"},
+        {"lnk/../../e", "e"},
+        {"lnk/b/../f", "deep/a/f"},
+        {"rel/../g", "deep/g"},
+        {"plain/../h", "h"},
+        {(top / "lnk/./b/../i/").string(), "deep/a/i"},
+        {"plain//.//../j", "j"},
+        // Where a part cannot be looked up, the rest is taken as it is written, and a link after it is followed again.
+        {"dang/..", "nowhere"},
+        {"dang/../k/", "nowhere/k"},
+        {"dang/../../l", "l"},
+        {"missing/../m", "m"},
+        {"missing/more/../../n", "n"},
+        {"missing/../lnk/../o", "deep/o"},
+        {"file/../p", "p"},
+        {"la/../q", "q"},
+        {"d1/p/../r", "d1/r"},
         // Without a "..", a link is kept as it is written.
-        {"lnk/h", top / "lnk/h"},
-        {"./i/", top / "i"},
+        {"lnk/s", "lnk/s"},
+        {"lnk/", "lnk"},
+        {"./t/", "t"},
     };
     for (const auto& [given, found] : paths) {
         SCOPED_TRACE(given);
-        const auto files = openDataFolder(top / given);
-        EXPECT_EQ(files->dataFolder().nativePath(), found.string());
-        EXPECT_TRUE(fs::is_directory(found));
+        const auto meant = realpathOf(given);
+        ASSERT_FALSE(meant.empty());
+        const auto files = openDataFolder(given);
+        EXPECT_EQ(files->dataFolder().nativePath(), (top / found).string());
+        EXPECT_EQ(realpathOf(files->dataFolder().nativePath()), meant);
+        EXPECT_TRUE(fs::is_directory(meant));
     }
     EXPECT_FALSE(fs::exists(top / "d"));
+    EXPECT_EQ(readFile(top / "file"), "kept");
 }
 
 TEST(FileSystemTest, AFolderAboveThatCannotBeSearchedForAMomentFailsOnlyTheWritesOfThatMoment) {
