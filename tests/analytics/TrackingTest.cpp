@@ -192,6 +192,28 @@ TEST_F(AppMonitorTest, KeepsFailedUploadsAndLosesNoRecordMadeMeanwhile) {
     EXPECT_EQ(read(PENDING), "[]");
 }
 
+TEST_F(AppMonitorTest, AnUploadThatIsRedirectedIsAFailureAndGoesNowhereElse) {
+    HttpServer signIn;
+    signIn.reply("/page", {"Sign in"});
+    initWithServer();
+    play("a");
+    play("b");
+    for (const int status : {301, 302, 303, 307, 308}) {
+        server.reply(PATH, {.status = status, .headers = {{"Location", signIn.url("/page")}}});
+        harness.runFor(AppMonitor::PACKAGE_SEND_RATE);
+        EXPECT_EQ(levelsIn(read(PENDING)), "ab") << status;
+        EXPECT_TRUE(harness.traced("AppMonitor request failed")) << status;
+        EXPECT_FALSE(harness.traced("AppMonitor request successful")) << status;
+        std::ignore = harness.takeTraceLines();
+    }
+    EXPECT_THAT(uploads(), ElementsAre("ab", "ab", "ab", "ab", "ab"));
+    EXPECT_THAT(signIn.requests(), IsEmpty());
+
+    server.reply(PATH, {});
+    harness.runFor(AppMonitor::PACKAGE_SEND_RATE);
+    EXPECT_EQ(read(PENDING), "[]");
+}
+
 TEST_F(AppMonitorTest, UploadsOneAtATimeAndGivesUpOnOneThatTrickles) {
     server.reply(PATH, {std::string(limits::SHORT_REPLY, ' '), 200, HttpReply::Delivery::Trickled});
     initWithServer();

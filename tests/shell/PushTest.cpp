@@ -73,6 +73,18 @@ TEST_F(Push, ANewTokenIsPostedUntilItIsAcceptedAndIsKeptSecret) {
     EXPECT_EQ(std::filesystem::status(store().file().nativePath()).permissions(), owner_read | owner_write);
 }
 
+TEST_F(Push, ARegistrationThatIsRedirectedIsNotTakenAsAccepted) {
+    HttpServer signIn;
+    signIn.reply("/page", {"Sign in"});
+    for (const int status : {302, 307}) {
+        server.reply("/add_app_token.php", {.status = status, .headers = {{"Location", signIn.url("/page")}}});
+        EXPECT_THAT(reportToken(), SizeIs(1)) << status;
+        EXPECT_TRUE(store().data().get("token").isNull()) << status;
+        EXPECT_TRUE(harness.traced("add_app_token.php failed")) << status;
+    }
+    EXPECT_THAT(signIn.requests(), IsEmpty());
+}
+
 TEST_F(Push, NothingHappensWithoutNotificationsOrWithoutAServer) {
     extension->answers["areNotificationsAvailable"] = false;
     EXPECT_THAT(reportToken(), IsEmpty());

@@ -32,8 +32,8 @@ constexpr std::size_t SHORT_REPLY = 64 * KiB;
 /// many times its size, so it is held to what a text is.
 constexpr std::size_t DATA_REPLY = 1 * MiB;
 /// What a transfer takes in besides the body that it reads: the head of each reply, those of a redirect or of a
-/// "100 Continue" among them, and the bodies of the redirects that it follows, which are thrown away. Some 5 kB at
-/// most: nine replies, eight of them redirects, of a few hundred bytes each.
+/// "100 Continue" among them; a redirect's body is never read. Some 5 kB at most: nine replies, eight of them
+/// redirects, of a few hundred bytes each.
 constexpr std::size_t REPLY_HEADS = 64 * KiB;
 
 // A pack's files, and the installed data, read whole when loaded.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t UNREAD_LIMIT = std::size_t{1} << 20U;
 constexpr long RECEIVE_BUFFER = 128L << 10U;
-constexpr long MAX_REDIRECTS = 8;
+constexpr int MAX_REDIRECTS = 8;
 constexpr const char* PROTOCOLS = "http,https";
 
 /// The library is opened by the first request. Linked, it and the two dozen others that it needs would be
@@ -36,6 +36,7 @@ struct Curl {
     CURL_FUNCTION(easy_pause);
     CURL_FUNCTION(easy_setopt);
     CURL_FUNCTION(easy_strerror);
+    CURL_FUNCTION(free);
     CURL_FUNCTION(global_init);
     CURL_FUNCTION(multi_add_handle);
     CURL_FUNCTION(multi_cleanup);
@@ -46,6 +47,10 @@ struct Curl {
     CURL_FUNCTION(multi_remove_handle);
     CURL_FUNCTION(slist_append);
     CURL_FUNCTION(slist_free_all);
+    CURL_FUNCTION(url);
+    CURL_FUNCTION(url_cleanup);
+    CURL_FUNCTION(url_get);
+    CURL_FUNCTION(url_set);
 #undef CURL_FUNCTION
 };
 
@@ -72,6 +77,20 @@ bool hasForeignCoding(std::string_view line) {
            });
 }
 
+/// The address that a redirect's "Location" names, as the library would follow it; empty when it names none.
+std::string resolveLocation(const char* base, const std::string& location) {
+    const std::unique_ptr<CURLU, decltype(Curl::url_cleanup)> address(curl().url(), curl().url_cleanup);
+    char* resolved = nullptr;
+    if (!address || curl().url_set(address.get(), CURLUPART_URL, base, 0) != CURLUE_OK ||
+        curl().url_set(address.get(), CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) !=
+            CURLUE_OK ||
+        curl().url_get(address.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK) {
+        return {};
+    }
+    const std::unique_ptr<char, decltype(Curl::free)> owned(resolved, curl().free);
+    return owned.get();
+}
+
 std::string hostsWithoutProxy() {
     const char* const lower = std::getenv("no_proxy");
     const char* const given = lower ? lower : std::getenv("NO_PROXY");
@@ -85,12 +104,12 @@ class Network::Exchange final : public Source {
 public:
     Exchange(Ref<Network> network, const URLRequest& request, std::size_t limit)
         : _network(std::move(network)), _address(request.url.substr(0, request.url.find('?'))), _room(limit),
-          _headRoom(std::min(limit, limits::REPLY_HEADS)), _timeLimit(request.timeLimit) {
+          _headRoom(std::min(limit, limits::REPLY_HEADS)), _followsRedirects(request.followsRedirects),
+          _timeLimit(request.timeLimit) {
         set(CURLOPT_URL, replaceAll(request.url, " ", "%20").c_str());
+        // Every hop too, as redirects are followed here rather than by the library, which would read each one's body.
         set(CURLOPT_PROTOCOLS_STR, PROTOCOLS);
-        set(CURLOPT_REDIR_PROTOCOLS_STR, PROTOCOLS);
-        set(CURLOPT_FOLLOWLOCATION, 1L);
-        set(CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+        set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_NOPROXY, hostsWithoutProxy().c_str());
         set(CURLOPT_FAILONERROR, 1L);
         set(CURLOPT_FORBID_REUSE, 1L); // requests are rare
@@ -101,9 +120,6 @@ public:
         set(CURLOPT_HEADERDATA, this);
         set(CURLOPT_WRITEFUNCTION, &Exchange::receive);
         set(CURLOPT_WRITEDATA, this);
-        set(CURLOPT_NOPROGRESS, 0L);
-        set(CURLOPT_XFERINFOFUNCTION, &Exchange::watchProgress);
-        set(CURLOPT_XFERINFODATA, this);
         if (request.method == URLRequest::Method::Post) {
             setBody(request);
         }
@@ -125,7 +141,9 @@ public:
         if (room > 0 && std::exchange(_paused, false)) {
             curl().easy_pause(_easy.get(), CURLPAUSE_CONT);
         }
-        _state.bytesTotal = static_cast<double>(std::max(info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T), {}));
+        // Only the reply whose body is read has a size that tells anything: a redirect's is never taken.
+        _state.bytesTotal =
+            _reading ? static_cast<double>(std::max(info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T), {})) : 0;
         auto state = _state;
         state.finished = state.finished && (state.error || _unread.empty());
         return state;
@@ -137,9 +155,20 @@ public:
 
     void finish(CURLcode result) {
         const auto status = static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE));
+        if (!_refusal && _redirect && _followsRedirects && _hops < MAX_REDIRECTS) {
+            followRedirect();
+            return;
+        }
         _state.finished = true;
         if (_refusal) {
             _state.error = _refusal;
+        } else if (_redirect && !_followsRedirects) {
+            // It is an answer, and no delivery: the status that came first decides.
+            _state.httpStatus = status;
+            _state.error =
+                fmt::format("Cannot load {}: HTTP status {}, a redirect, which it does not follow", _address, status);
+        } else if (_redirect) {
+            _state.error = fmt::format("Cannot load {}: It is redirected more than {} times", _address, MAX_REDIRECTS);
         } else if (result == CURLE_OK) {
             _state.opened = true;
             _state.httpStatus = status;
@@ -180,69 +209,65 @@ private:
 
     /// Every reply's head counts against the room for heads: a "100 Continue" or a redirect comes before the reply
     /// whose body is read, and each has a head of its own. Only that reply's coding matters, and it is refused from
-    /// its head.
+    /// its head. A redirect ends its hop at the end of its head: nothing of its body is ever needed.
     static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
         const std::string_view line(data, size);
         if (line.starts_with("HTTP/") && !self.startReply()) {
             return self.refuse("It is too large");
         }
-        if (size > self._headRoom - self._thrownAway) {
+        if (size > self._headRoom) {
             return self.refuse("It is too large");
         }
         self._headRoom -= size;
         self._head += size;
         self._foreignCoding = self._foreignCoding || hasForeignCoding(line);
-        self._hasLocation = self._hasLocation || !valueOf(line, "location:").value_or("").empty();
+        if (const auto location = valueOf(line, "location:"); location && !location->empty() && !self._location) {
+            self._location = std::string(*location);
+        }
+        // Past the head that it ends come only the body and its trailer.
+        if (!trim(line).empty() || self._reading) {
+            return size;
+        }
         const auto status = self.info<long>(CURLINFO_RESPONSE_CODE);
-        // A redirect's coding is the library's own affair: it throws the body away without undoing it.
-        const bool isRead = status / 100 != 1 && !(status / 100 == 3 && self._hasLocation);
-        return trim(line).empty() && !self._reading && isRead && self._foreignCoding ? self.refuseCoding() : size;
-    }
-
-    /// The library reads the body of a redirect that it follows and throws it away, which only its count of the
-    /// reply's bytes shows. That count starts again with each request, and is reported as each read ends, so the last
-    /// count of one reply is seen before the next begins.
-    static int watchProgress(void* context, curl_off_t /*total*/, curl_off_t received, curl_off_t /*totalSent*/,
-                             curl_off_t /*sent*/) {
-        auto& self = *static_cast<Exchange*>(context);
-        if (self._reading) {
+        if (status / 100 == 3 && self._location) {
+            self._redirect = resolveLocation(self.info<char*>(CURLINFO_EFFECTIVE_URL), *self._location);
             return 0;
         }
-        const auto thrownAway = static_cast<std::size_t>(std::max(received, curl_off_t{}));
-        const bool fits = thrownAway >= self._thrownAway || self.startReply();
-        self._thrownAway = thrownAway;
-        if (!fits || thrownAway > self._headRoom || self._head + thrownAway > self._room) {
-            self.refuse("It is too large");
-            return 1;
-        }
-        return 0;
+        self._reading = status / 100 != 1;
+        return self._reading && self._foreignCoding ? self.refuseCoding() : size;
     }
 
-    /// The reply before was not the one whose body is read: its head and the body thrown away are spent for good, of
-    /// the room for heads and of the load's limit too. Says whether they fitted.
+    /// The reply before was not the one whose body is read: its head is spent for good, of the load's limit too. Says
+    /// whether it fitted.
     bool startReply() {
-        const auto thrownAway = std::exchange(_thrownAway, 0);
-        const auto spent = std::exchange(_head, 0) + thrownAway;
-        _headRoom -= std::min(_headRoom, thrownAway);
+        const auto spent = std::exchange(_head, 0);
         const bool fits = spent <= _room;
         _room -= std::min(_room, spent);
         _reading = false;
         _foreignCoding = false;
-        _hasLocation = false;
+        _location.reset();
         return fits;
+    }
+
+    /// The next hop goes to the address that the redirect names, as a GET without the body, and what the hops before
+    /// took stays spent.
+    void followRedirect() {
+        const auto next = std::exchange(_redirect, std::nullopt).value_or("");
+        ++_hops;
+        curl().multi_remove_handle(_network->_multi, _easy.get());
+        set(CURLOPT_URL, next.c_str());
+        set(CURLOPT_HTTPGET, 1L);
+        set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+        curl().multi_add_handle(_network->_multi, _easy.get());
     }
 
     std::size_t refuseCoding() { return refuse("It is sent in a transfer coding other than chunked"); }
 
     /// A reply past its limit ends here and now: paused, the library would go on taking bytes in for it. Only the
-    /// reply whose body is read comes here: one that was taken for a redirect by its head is refused for its coding
-    /// here, before the library has undone more than a piece of it.
+    /// reply whose body is read comes here.
     static std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
-        if (self._foreignCoding) {
-            return self.refuseCoding();
-        }
         self._reading = true;
         self._state.opened = true;
         if (size > self._room) {
@@ -278,15 +303,18 @@ private:
     std::unique_ptr<CURL, decltype(Curl::easy_cleanup)> _easy{curl().easy_init(), curl().easy_cleanup};
     /// How many more bytes the body that is read may have, after what the replies before it took.
     std::size_t _room;
-    /// How many more bytes the heads and the redirects' bodies may have, with what is thrown away of the reply now.
+    /// How many more bytes the heads of all hops may have.
     std::size_t _headRoom;
-    /// Of the reply now: the size of its head and of what is thrown away of its body, whether its body is handed over,
-    /// which makes it the last, and what its head says.
+    /// Of the reply now: the size of its head, whether its body is read, which makes it the last, and what its head
+    /// says.
     std::size_t _head = 0;
-    std::size_t _thrownAway = 0;
     bool _reading = false;
     bool _foreignCoding = false;
-    bool _hasLocation = false;
+    std::optional<std::string> _location;
+    /// Where the redirect that ended the hop now leads, until the next hop begins.
+    std::optional<std::string> _redirect;
+    bool _followsRedirects;
+    int _hops = 0;
     std::optional<std::string> _refusal;
     State _state;
     Bytes _unread;
@@ -324,9 +352,15 @@ void Network::poll() {
     int count = 0;
     curl().multi_perform(_multi, &count);
     while (const auto* const message = curl().multi_info_read(_multi, &count)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        // The message is gone once a redirect's next hop takes the handle again.
+        const auto* const easy = message->easy_handle;
+        const auto result = message->data.result;
         for (auto* const exchange : _exchanges) {
-            if (message->msg == CURLMSG_DONE && exchange->is(message->easy_handle)) {
-                exchange->finish(message->data.result);
+            if (exchange->is(easy)) {
+                exchange->finish(result);
             }
         }
     }

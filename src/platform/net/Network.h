@@ -16,10 +16,11 @@ public:
     ~Network() override;
 
     /// A reply of more than `limit` bytes, as they come over the wire, fails as too large as soon as it passes it, and
-    /// the replies before it, a followed redirect's or a "100 Continue", count against `limit` too, heads and bodies.
-    /// So does a transfer whose heads and followed redirects' bodies together pass the lesser of `limit` and
-    /// `limits::REPLY_HEADS`, before or beside its reply. A reply in a transfer coding other than chunked fails from
-    /// the first piece of its body.
+    /// the heads of the replies before it, a redirect's or a "100 Continue", count against `limit` too. So does a
+    /// transfer whose heads together pass the lesser of `limit` and `limits::REPLY_HEADS`, before or beside its reply.
+    /// A redirect (a status of 300 to 399 with a "Location") ends at its head, and its body is never read; the next
+    /// hop, when the request follows it, keeps what the hops before spent, and its time limit. A reply in a transfer
+    /// coding other than chunked fails from its head.
     [[nodiscard]] Ref<Source> open(const URLRequest& request, std::size_t limit);
 
     void poll() override;

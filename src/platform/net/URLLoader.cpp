@@ -80,6 +80,7 @@ URLRequest URLRequest::post(std::string address, std::string contentType, Bytes 
     request.method = Method::Post;
     request.contentType = std::move(contentType);
     request.body = std::move(body);
+    request.followsRedirects = false;
     return request;
 }
 

@@ -30,6 +30,10 @@ struct URLRequest {
     Method method = Method::Get;
     std::string contentType;
     Bytes body;
+    /// Whether an HTTP redirect is followed, over HTTP and HTTPS and for 8 hops at most, each as a GET without the
+    /// body. A POST made here follows none: its data would go on to wherever the redirect leads, or be lost on the way,
+    /// and a redirect tells nothing of its delivery. One that is not followed fails, with its status.
+    bool followsRedirects = true;
     /// An HTTP transfer that has not ended this long after it began fails, by the runtime's clock, however steadily
     /// its bytes come. Without it only silence ends one, and a server that trickles could hold it for good.
     std::optional<Milliseconds> timeLimit;

@@ -257,6 +257,62 @@ TEST_F(URLLoaderTest, GetsAndPostsOverHttp) {
     EXPECT_THAT(requests.at(1).fields, ElementsAre(Pair("empty", ""), Pair("text", "ă &=+%")));
 }
 
+TEST_F(URLLoaderTest, ARequestThatCarriesDataFollowsNoRedirect) {
+    HttpServer server;
+    HttpServer elsewhere;
+    elsewhere.reply("/page", {"page"});
+    const std::vector<int> redirects{301, 302, 303, 307, 308};
+    for (const int status : redirects) {
+        server.reply(fmt::format("/{}", status), {.status = status, .headers = {{"Location", elsewhere.url("/page")}}});
+    }
+    server.reply("/300", {"choices", 300});
+    server.reply("/loop", {.status = 302, .headers = {{"Location", "/loop?again"}}});
+    server.reply("/file", {.status = 301, .headers = {{"Location", "file:///etc/hostname"}}});
+
+    const auto notFollowed = [&](int status) {
+        return fmt::format("{} !Cannot load {}: HTTP status {}, a redirect, which it does not follow", status,
+                           server.url(fmt::format("/{}", status)), status);
+    };
+    const struct {
+        std::string name;
+        URLRequest request;
+        std::string outcome;
+        std::string heardElsewhere;
+    } cases[] = {
+        {"an upload", URLRequest::form(server.url("/302"), {{"dataPackage", "[]"}}), notFollowed(302), ""},
+        {"a remote call", URLRequest::post(server.url("/307"), "application/x-amf", toBytes("call")), notFollowed(307),
+         ""},
+        {"a GET", URLRequest(server.url("/307")), "200 page", "GET"},
+        {"a POST that follows",
+         [&] {
+             auto request = URLRequest::form(server.url("/308"), {{"token", "1"}});
+             request.followsRedirects = true;
+             return request;
+         }(),
+         "200 page", "GET"},
+        {"an answer of 300 without an address", URLRequest::form(server.url("/300"), {}), "300 choices", ""},
+        {"too many redirects", URLRequest(server.url("/loop")),
+         "!Cannot load " + server.url("/loop") + ": It is redirected more than 8 times", ""},
+        {"a redirect out of HTTP", URLRequest(server.url("/file")),
+         "!Cannot load " + server.url("/file") + ": Unsupported protocol", ""},
+    };
+    for (const auto& [name, request, outcome, heardElsewhere] : cases) {
+        const auto heardBefore = elsewhere.requests().size();
+        EXPECT_EQ(outcomeOf(request), outcome) << name;
+        const auto heard = elsewhere.requests();
+        EXPECT_EQ(heard.size(), heardBefore + (heardElsewhere.empty() ? 0 : 1)) << name;
+        if (!heardElsewhere.empty() && heard.size() > heardBefore) {
+            EXPECT_EQ(heard.back().method + heard.back().body, heardElsewhere) << name;
+        }
+    }
+    // Every status that a redirect may have, on either road.
+    for (const int status : redirects) {
+        EXPECT_EQ(outcomeOf(URLRequest::form(server.url(fmt::format("/{}", status)), {})), notFollowed(status));
+        EXPECT_EQ(outcomeOf(server.url(fmt::format("/{}", status))), "200 page");
+    }
+    EXPECT_EQ(elsewhere.requests().size(), 2 + redirects.size());
+}
+
 TEST_F(URLLoaderTest, EveryHttpFailureIsAnErrorWithItsReason) {
     HttpServer server;
     server.reply("/short", {"0123456789", 200, Delivery::CutShort});
@@ -395,10 +451,25 @@ TEST_F(URLLoaderTest, AReplyOverItsLimitEndsAtOnceHoweverItIsEncoded) {
     }
 }
 
+/// A whole load, as the permission to play is asked, or a stream, as a pack is downloaded: the text it loads, or "!"
+/// and the reason.
+std::string loadOutcome(Harness& harness, const std::string& url, bool whole) {
+    const auto stream = create<URLStream>();
+    const auto loader = create<URLLoader>(limits::SHORT_REPLY);
+    URLTransfer& transfer = whole ? static_cast<URLTransfer&>(*loader) : *stream;
+    std::string outcome;
+    const auto listeners = {
+        transfer.subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) { outcome = "!" + event.text(); }),
+        transfer.subscribe(Event::COMPLETE,
+                           [&](Event&) { outcome = whole ? loader->text() : asText(stream->readBytes()); })};
+    transfer.load(URLRequest(url));
+    EXPECT_TRUE(harness.runUntil([&] { return !transfer.connected(); }));
+    return outcome;
+}
+
 TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
     constexpr auto LIMIT = limits::SHORT_REPLY;
-    static_assert(limits::REPLY_HEADS <= LIMIT, "A stream's heads and redirects have the room of a short reply");
-    const std::string redirect = "HTTP/1.1 302 Found\r\nLocation: /final\r\n";
+    static_assert(limits::REPLY_HEADS <= LIMIT, "A stream's heads have the room of a short reply");
     const std::string plain = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
     const std::string gzipLine = "Transfer-Encoding: gzip\r\n";
     const std::string gzipped = chunked(compressedZeros(1000, GZIP)) + chunked("");
@@ -408,30 +479,24 @@ TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
         std::map<std::string, RawServer::Answer> answers;
         /// "" when it loads "hello".
         std::string failure;
-        /// Whether a stream, which has no limit but for the heads and the redirects, loads it all the same.
+        /// Whether a stream, which has no limit but for the heads, loads it all the same.
         bool streamLoads = false;
     } cases[] = {
-        {"a redirect's chunked body that never ends",
-         {{"/start", {redirect + "Transfer-Encoding: chunked\r\n\r\n", chunked(std::string(16 * limits::KiB, '.'))}},
-          {"/final", {plain}}},
-         tooLarge},
-        {"a redirect's body of a huge length",
-         {{"/start", {redirect + "Content-Length: 1000000000000\r\n\r\n", std::string(16 * limits::KiB, '.')}},
-          {"/final", {plain}}},
-         tooLarge},
-        {"redirects that pass it together",
+        {"redirects whose heads pass it together",
          [&] {
              std::map<std::string, RawServer::Answer> chain{{"/final", {plain}}};
              for (int step = 0; step < 5; ++step) {
-                 chain[step == 0 ? "/start" : fmt::format("/{}", step)] = {fmt::format(
-                     "HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: {}\r\n\r\n{}",
-                     step == 4 ? "/final" : fmt::format("/{}", step + 1), LIMIT / 4, std::string(LIMIT / 4, '.'))};
+                 chain[step == 0 ? "/start" : fmt::format("/{}", step)] = {
+                     fmt::format("HTTP/1.1 302 Found\r\nLocation: {}\r\nX-Filler: {}\r\nContent-Length: 0\r\n\r\n",
+                                 step == 4 ? "/final" : fmt::format("/{}", step + 1), std::string(LIMIT / 4, '.'))};
              }
              return chain;
          }(),
          tooLarge},
-        {"a redirect and the reply that pass it together",
-         {{"/start", {fmt::format("{}Content-Length: {}\r\n\r\n{}", redirect, LIMIT / 2, std::string(LIMIT / 2, '.'))}},
+        {"a redirect's head and the reply that pass it together",
+         {{"/start",
+           {fmt::format("HTTP/1.1 302 Found\r\nLocation: /final\r\nX-Filler: {}\r\n\r\n",
+                        std::string(LIMIT / 2, '.'))}},
           {"/final",
            {fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n{}hello", LIMIT / 2,
                         std::string(LIMIT / 2 - 5, '.'))}}},
@@ -444,42 +509,76 @@ TEST_F(URLLoaderTest, EveryByteOfEveryReplyOfATransferCountsAgainstItsLimit) {
          {{"/start", {"HTTP/1.1 200 OK\r\n", "X-Filler: " + std::string(8 * limits::KiB, '.') + "\r\n"}}},
          tooLarge},
         {"early heads without end", {{"/start", {"", "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"}}}, tooLarge},
-        {"a redirect to a reply that fits",
-         {{"/start", {redirect + "Content-Length: 1000\r\n\r\n" + std::string(1000, '.')}}, {"/final", {plain}}},
-         ""},
         {"a coding in a 100 Continue", {{"/start", {"HTTP/1.1 100 Continue\r\n" + gzipLine + "\r\n" + plain}}}, ""},
         {"a coding in an early head", {{"/start", {"HTTP/1.1 103 Early Hints\r\n" + gzipLine + "\r\n" + plain}}}, ""},
-        {"a coding in a redirect",
-         {{"/start", {redirect + "Transfer-Encoding: gzip, chunked\r\n\r\n" + gzipped}}, {"/final", {plain}}},
-         ""},
         {"a coding in the reply",
          {{"/start", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + gzipped}}},
          "It is sent in a transfer coding other than chunked"},
     };
 
     for (const auto& [name, answers, failure, streamLoads] : cases) {
-        // A whole load, as the permission to play is asked, and a stream, as a pack is downloaded.
         for (const bool whole : {true, false}) {
             const RawServer server(answers);
             const auto url = server.url("/start");
             const auto started = std::chrono::steady_clock::now();
-            std::string outcome;
-            if (whole) {
-                outcome = outcomeOf(URLRequest(url), LIMIT);
-            } else {
-                const auto stream = create<URLStream>();
-                const auto listeners = {
-                    stream->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR,
-                                                  [&](auto& event) { outcome = "!" + event.text(); }),
-                    stream->subscribe(Event::COMPLETE, [&](Event&) { outcome = asText(stream->readBytes()); })};
-                stream->load(URLRequest(url));
-                EXPECT_TRUE(harness.runUntil([&] { return !stream->connected(); }));
-            }
             const bool loads = failure.empty() || (streamLoads && !whole);
-            EXPECT_THAT(outcome, EndsWith(loads ? "hello" : "!Cannot load " + url + ": " + failure))
+            EXPECT_THAT(loadOutcome(harness, url, whole),
+                        EndsWith(loads ? "hello" : "!Cannot load " + url + ": " + failure))
                 << name << (whole ? ", whole" : ", streamed");
             EXPECT_LT(std::chrono::steady_clock::now() - started, RawServer::MOST_TIME / 2) << name;
         }
+    }
+}
+
+TEST_F(URLLoaderTest, ARedirectEndsAtItsHeadAndNothingOfItsBodyIsRead) {
+    constexpr auto LIMIT = limits::SHORT_REPLY;
+    const std::string redirect = "HTTP/1.1 302 Found\r\nLocation: /final\r\n";
+    const std::string plain = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    const std::string gzipped = chunked(compressedZeros(1000, GZIP)) + chunked("");
+    const struct {
+        std::string name;
+        std::map<std::string, RawServer::Answer> answers;
+    } cases[] = {
+        {"a chunked body that never ends",
+         {{"/start", {redirect + "Transfer-Encoding: chunked\r\n\r\n", chunked(std::string(16 * limits::KiB, '.'))}},
+          {"/final", {plain}}}},
+        {"a body of a huge length",
+         {{"/start", {redirect + "Content-Length: 1000000000000\r\n\r\n", std::string(16 * limits::KiB, '.')}},
+          {"/final", {plain}}}},
+        {"bodies of redirects that pass the limit together",
+         [&] {
+             std::map<std::string, RawServer::Answer> chain{{"/final", {plain}}};
+             constexpr std::array STATUSES{301, 302, 303, 307, 308};
+             for (std::size_t step = 0; step < 8; ++step) {
+                 chain[step == 0 ? "/start" : fmt::format("/{}", step)] = {fmt::format(
+                     "HTTP/1.1 {} Moved\r\nLocation: {}\r\nContent-Length: {}\r\n\r\n{}",
+                     STATUSES.at(step % STATUSES.size()), step == 7 ? "/final" : fmt::format("{}", step + 1), LIMIT / 2,
+                     std::string(LIMIT / 2, '.'))};
+             }
+             return chain;
+         }()},
+        {"a body that passes the limit with the reply's",
+         {{"/start", {fmt::format("{}Content-Length: {}\r\n\r\n{}", redirect, LIMIT, std::string(LIMIT, '.'))}},
+          {"/final", {plain}}}},
+        {"a body in a transfer coding",
+         {{"/start", {redirect + "Transfer-Encoding: gzip, chunked\r\n\r\n" + gzipped}}, {"/final", {plain}}}},
+    };
+    for (const auto& [name, answers] : cases) {
+        for (const bool whole : {true, false}) {
+            const RawServer server(answers);
+            EXPECT_EQ(loadOutcome(harness, server.url("/start"), whole), "hello")
+                << name << (whole ? ", whole" : ", streamed");
+        }
+    }
+
+    // Nor does a body that never comes hold the transfer up.
+    HttpServer server;
+    server.reply("/start", {std::string(1000, '.'), 302, Delivery::StalledHalfway, {{"Location", "/final"}}});
+    server.reply("/final", {"hello"});
+    for (const bool whole : {true, false}) {
+        const auto start = now();
+        EXPECT_EQ(loadOutcome(harness, server.url("/start"), whole), "hello");
+        EXPECT_LT(now() - start, 1s);
     }
 }
 
