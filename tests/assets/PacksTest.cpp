@@ -924,6 +924,23 @@ TEST_F(Packs, WhatAFailedOneCouldNotUndoIsUndoneBeforeTheNextOneAndNeverOverIt) 
     EXPECT_EQ(treeOf(next.path()), after);
 }
 
+TEST_F(Packs, NoneBeginsWhileWhatAnEarlierOneLeftCannotBeLookedFor) {
+    serve({zipOf({GREETING})});
+    const auto temp = harness.dataFolder() / "temp";
+    download();
+    ASSERT_TRUE(harness.runUntil([&] { return fs::exists(temp) && !fs::is_empty(temp); }, 10s));
+    // The download's own file is there already, and folders can still be made beside it, but none can be listed.
+    fs::permissions(temp, fs::perms::owner_write | fs::perms::owner_exec);
+    {
+        const WithoutRootRights asAnotherUser;
+        EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
+    }
+    fs::permissions(temp, fs::perms::owner_all);
+    EXPECT_THAT(std::exchange(failures, {}), Each(HasSubstr("cannot be looked for: Permission denied")));
+    EXPECT_FALSE(fs::exists(harness.storageFolder()));
+    EXPECT_THAT(temporaryFiles(), IsEmpty());
+}
+
 TEST_F(Packs, ALinkLoopInStorageFailsOneForWhatItIsAndLeavesNothing) {
     fs::create_directories(harness.storageFolder());
     fs::create_directory_symlink("assets", harness.storageFolder() / "assets");
