@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace zorbel::test {
 namespace {
@@ -202,6 +203,9 @@ protected:
         return paths;
     }
 
+    /// Installs the pack of `replacingPack` over the core pack, and gives the data folder as it then is.
+    std::map<std::string, std::string> expectReplacingPackInstalls();
+
     void expectInstalls() {
         download();
         EXPECT_THAT(finish(), ElementsAre("callback", "queue complete", "pack complete"));
@@ -277,6 +281,16 @@ std::string replacingPack(std::size_t index = 0, std::pair<std::string, std::str
     return change ? change(std::move(archive)) : archive;
 }
 
+std::map<std::string, std::string> Packs::expectReplacingPackInstalls() {
+    serve({replacingPack()});
+    expectInstalls();
+    for (const auto& [path, content] : replacingEntries()) {
+        EXPECT_EQ(readFile(harness.storageFolder() / path), content) << path;
+    }
+    EXPECT_EQ(readFile(harness.storageFolder() / RO / "kept.txt"), "a file of the last version");
+    return tree();
+}
+
 /// The entry at that index is damaged: a byte of its stored content is flipped, so that its checksum fails.
 std::string damagedAt(std::size_t index) {
     const auto name = replacingEntries().at(index).first;
@@ -293,13 +307,15 @@ std::string tooLargeAt(std::size_t index) {
     return replacingPack(index, text, [](std::string archive) { return understated(std::move(archive)); });
 }
 
-/// Files each in folders nested about as deep as they can be made, whose journal takes the square of that depth.
-std::vector<std::pair<std::string, std::string>> deeplyFiled(int count) {
+/// Files each in folders of that name's length nested about as deep as a path of that length holds them, whose journal
+/// takes the square of that depth.
+std::vector<std::pair<std::string, std::string>> deeplyFiled(int count, std::size_t nameLength = 1,
+                                                             std::size_t pathLength = 1900) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int index = 0; index < count; ++index) {
         std::string path = RO + std::to_string(index) + "/";
-        while (path.size() < 1900) {
-            path += "d/";
+        while (path.size() < pathLength) {
+            path += std::string(nameLength, 'd') + "/";
         }
         entries.emplace_back(path + "f", "x");
     }
@@ -392,7 +408,9 @@ TEST_F(Packs, ABadOneLeavesStorageAsItFoundItAndASecondTryWorks) {
         {{zipOf({GREETING, {RO + "global/icon.jpg", arithmeticJpeg}})}, "ZIP_ERROR"},
         // After it has replaced a file of the core pack and made folders, or before.
         {{replacingPack()}, "No space left", "ro_intro1.lock"},
-        {{zipOf(deeplyFiled(6))}, "Its journal would hold more than 4 MiB"}};
+        // Within the entries that a pack may have, but not its journal.
+        {{zipOf(deeplyFiled(170, 250, 3700))}, "Its journal would hold more than 4 MiB"},
+        {{zipOf(deeplyFiled(6))}, "ZIP_ERROR"}};
     for (const std::size_t at : {0, 6, 12}) {
         const auto name = replacingEntries().at(at).first;
         cases.push_back({{damagedAt(at)}, "ZIP_ERROR"});
@@ -608,10 +626,10 @@ bool mountsOfItsOwn = false;
 /// else one in /dev/shm, which is another on most systems. None when neither can be had.
 class FolderOnAnotherDisk {
 public:
-    explicit FolderOnAnotherDisk(const fs::path& than) {
+    explicit FolderOnAnotherDisk(const fs::path& than, const std::string& size = "256m") {
         const auto mountPoint = _scratch.path() / "disk";
         fs::create_directory(mountPoint);
-        if (mountsOfItsOwn && mount("zorbel-test", mountPoint.c_str(), "tmpfs", 0, "size=256m") == 0) {
+        if (mountsOfItsOwn && mount("zorbel-test", mountPoint.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0) {
             _mounted = mountPoint;
             _path = mountPoint;
         } else if (std::string shared = "/dev/shm/zorbel-test-XXXXXX"; mkdtemp(shared.data())) {
@@ -650,12 +668,15 @@ private:
 
 /// With a folder of the data folder, given as the parameter, a link to one on another disk, as a user who keeps part
 /// of it elsewhere has it.
+/// Lets the test mount file systems of its own, where it may.
+void takeMountsOfItsOwn() {
+    mountsOfItsOwn = mountsOfItsOwn ||
+                     (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+}
+
 class PacksThroughALink : public Packs, public testing::WithParamInterface<std::string> {
 public:
-    static void SetUpTestSuite() {
-        mountsOfItsOwn = mountsOfItsOwn ||
-                         (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
-    }
+    static void SetUpTestSuite() { takeMountsOfItsOwn(); }
 
 protected:
     void SetUp() override {
@@ -711,13 +732,7 @@ TEST_P(PacksThroughALink, InstallWholeOrNotAtAll) {
         EXPECT_THAT(temporaryFiles(), IsEmpty());
     }
     gateWrites({});
-    serve({replacingPack()});
-    expectInstalls();
-    const auto after = tree();
-    for (const auto& [path, content] : replacingEntries()) {
-        EXPECT_EQ(readFile(harness.storageFolder() / path), content) << path;
-    }
-    EXPECT_EQ(readFile(harness.storageFolder() / RO / "kept.txt"), "a file of the last version");
+    const auto after = expectReplacingPackInstalls();
     EXPECT_EQ(onTheOtherDisk(harness.storageFolder() / GREETING.first), GetParam() != "temp");
     expectNoPartFiles(after);
     EXPECT_THAT(temporaryFiles(), IsEmpty());
@@ -865,6 +880,119 @@ TEST_F(Packs, ALargeOneIsStreamedAndUnpackedTenFilesAtATime) {
     EXPECT_EQ(unpacked.size(), FILES + 1);
     EXPECT_EQ(unpacked.back(), 1);
     EXPECT_EQ(readFile(harness.storageFolder() / RO / "24"), content);
+}
+
+TEST_F(Packs, WhatAFailedOneCouldNotUndoIsUndoneBeforeTheNextOneAndNeverOverIt) {
+    installCorePack();
+    const auto before = tree();
+    const auto folder = harness.storageFolder() / RO;
+    // Once it has replaced a file and added others, the next add fails, and for a while the folder of the pack cannot
+    // be written, so that the undo fails too.
+    const auto fifth = harness.storageFolder() / RO / "new/deep/5";
+    bool hindered = false;
+    gateWrites([&](const File& file) {
+        if (hindered || file.nativePath() != fifth) {
+            return true;
+        }
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        hindered = true;
+        return false;
+    });
+    serve({replacingPack()});
+    {
+        const WithoutRootRights asAnotherUser;
+        expectFails("No space left");
+    }
+    ASSERT_TRUE(hindered);
+    gateWrites({});
+    EXPECT_THAT(harness.takeTraceLines(), Contains(HasSubstr("cannot be undone yet, and is kept")));
+    const auto halfDone = tree();
+    EXPECT_NE(halfDone, before);
+    EXPECT_THAT(stagesIn(harness.dataFolder()), ElementsAre(testing::Pair(testing::_, true)));
+
+    // While it cannot be undone, no install begins, and nothing is written over it.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const WithoutRootRights asAnotherUser;
+        serve({replacingPack()});
+        expectFails("cannot be undone yet");
+        EXPECT_EQ(tree(), halfDone);
+        EXPECT_EQ(stagesIn(harness.dataFolder()).size(), 1);
+    }
+
+    // Once it can be, the next install undoes it first, as a start would, and then installs whole.
+    fs::permissions(folder, fs::perms::owner_all);
+    const auto after = expectReplacingPackInstalls();
+    EXPECT_THAT(temporaryFiles(), IsEmpty());
+    // And the next start leaves it so. As the harness still holds the data folder, that start is made on a copy of it.
+    const TemporaryFolder next;
+    fs::copy(harness.dataFolder(), next.path(), fs::copy_options::recursive);
+    std::ignore = create<FileSystem>(FileSystem::Options{harness.appFolder(), next.path(), false});
+    EXPECT_EQ(treeOf(next.path()), after);
+}
+
+TEST_F(Packs, NoneBeginsWhileWhatAnEarlierOneLeftCannotBeLookedFor) {
+    serve({zipOf({GREETING})});
+    const auto temp = harness.dataFolder() / "temp";
+    download();
+    ASSERT_TRUE(harness.runUntil([&] { return fs::exists(temp) && !fs::is_empty(temp); }, 10s));
+    // The download's own file is there already, and folders can still be made beside it, but none can be listed.
+    fs::permissions(temp, fs::perms::owner_write | fs::perms::owner_exec);
+    {
+        const WithoutRootRights asAnotherUser;
+        EXPECT_THAT(finish(), ElementsAre("queue error", "queue complete", "pack ioError"));
+    }
+    fs::permissions(temp, fs::perms::owner_all);
+    EXPECT_THAT(std::exchange(failures, {}), Each(HasSubstr("cannot be looked for: Permission denied")));
+    EXPECT_FALSE(fs::exists(harness.storageFolder()));
+    EXPECT_THAT(temporaryFiles(), IsEmpty());
+}
+
+TEST_F(Packs, ALinkLoopInStorageFailsOneForWhatItIsAndLeavesNothing) {
+    fs::create_directories(harness.storageFolder());
+    fs::create_directory_symlink("assets", harness.storageFolder() / "assets");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        serve({zipOf({GREETING})});
+        expectFails("Too many levels of symbolic links");
+        harness.runFrames(2);
+        EXPECT_THAT(temporaryFiles(), IsEmpty());
+    }
+}
+
+class PacksOnASmallDisk : public Packs {
+public:
+    static void SetUpTestSuite() { takeMountsOfItsOwn(); }
+};
+
+TEST_F(PacksOnASmallDisk, OneThatDoesNotFitLeavesStorageAsItWasAndNothingThatGrows) {
+    // The core pack's files on another disk, through a link, with a file larger than the room that is left there.
+    const FolderOnAnotherDisk disk(harness.dataFolder(), "1m");
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "No file system of a given size can be mounted here";
+    }
+    installCorePack();
+    const auto large = noise(200'000);
+    writeFile(harness.storageFolder() / RO / "big", large);
+    const auto assets = harness.storageFolder() / "assets";
+    fs::copy(assets, disk.path() / "assets", fs::copy_options::recursive);
+    fs::remove_all(assets);
+    fs::create_directory_symlink(disk.path() / "assets", assets);
+    struct statvfs room {};
+    ASSERT_EQ(statvfs(disk.path().c_str(), &room), 0);
+    writeFile(disk.path() / "filler", std::string(room.f_bavail * room.f_bsize - 40 * limits::KiB, 'x'));
+    const auto before = tree();
+    // It replaces that file with one as large, and adds another.
+    const auto pack = zipOf({{RO + "big", std::string(large.rbegin(), large.rend())}, {RO + "new/a", "x"}});
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        serve({pack});
+        expectFails("No space left on device");
+        harness.runFrames(2);
+        EXPECT_EQ(tree(), before);
+        EXPECT_THAT(temporaryFiles(), IsEmpty());
+        EXPECT_THAT(harness.takeTraceLines(), testing::Not(Contains(HasSubstr("cannot be undone"))));
+    }
 }
 
 } // namespace

@@ -65,11 +65,17 @@ constexpr std::size_t PACK_ENTRY = 64 * MiB;
 /// All a pack's entries together, unpacked: some 4 MiB at most.
 constexpr std::size_t PACK_UNPACKED = 256 * MiB;
 /// A pack's entries, files and folders together: 238 at most. Some 17 times that, as with the download: even as tiny
-/// files, that many install in some 15 s and take 16 MiB of the disk.
+/// files, that many install in some 15 s and take 16 MiB of the disk. Its files and the folders that they lie in,
+/// listed or not, count against it too.
 constexpr std::size_t PACK_ENTRIES = 4096;
 /// What each file of a pack counts as at least against `PACK_UNPACKED`: the disk's usual block, which a file takes
 /// however small it is. Fixed rather than asked of the disk, so that the same pack is taken or refused everywhere.
 constexpr std::size_t DISK_BLOCK = 4 * KiB;
+/// The steps of the journal of an install, `STAGED_JOURNAL`: 240 at most. One for each file of a pack and each folder
+/// that it makes, no more than its entries, one for the storage folder above them and one for the marker. A commit that
+/// would take more is refused, and a journal with more is damaged: each step costs the start that undoes it a few
+/// system calls.
+constexpr std::size_t STAGED_STEPS = PACK_ENTRIES + 2;
 
 // Paths below the data folder.
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace zorbel::platform {
 namespace {
@@ -329,12 +330,26 @@ void File::setAside() const {
 }
 
 void File::removeUnfinishedWrites() const {
-    std::error_code ignored;
-    for (fs::recursive_directory_iterator entry(_path, fs::directory_options::skip_permission_denied, ignored), end;
-         entry != end; entry.increment(ignored)) {
-        if (isUnfinishedWrite(*entry)) {
-            fs::remove(entry->path(), ignored);
+    // Folder by folder, each listed and closed before the next is opened: nothing held grows with the depth of a
+    // folder, which a path's length bounds, and nothing that a folder holds can stop a start. What cannot be listed is
+    // left as it is.
+    try {
+        std::vector<fs::path> folders{_path};
+        while (!folders.empty()) {
+            const auto folder = std::move(folders.back());
+            folders.pop_back();
+            std::error_code error;
+            for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+                std::error_code ignored;
+                if (entry->symlink_status(ignored).type() == fs::file_type::directory) {
+                    folders.push_back(entry->path());
+                } else if (isUnfinishedWrite(*entry)) {
+                    fs::remove(entry->path(), ignored);
+                }
+            }
         }
+    } catch (const std::exception&) {
+        // Out of memory, say: what is left stays until a later start.
     }
 }
 

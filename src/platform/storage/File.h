@@ -87,7 +87,7 @@ public:
     /// kept and an earlier one is never overwritten.
     void setAside() const;
     /// Removes, below this folder, what the writes of an earlier run that was killed left unfinished. Call it before
-    /// this run writes there.
+    /// this run writes there. Nothing that it finds, a folder nested deeper than a path can name say, stops it.
     void removeUnfinishedWrites() const;
 
     /// Replaces the content atomically: whenever the process or the machine dies, the file is the old or the new one.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/core.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,10 +50,23 @@ FileSystem& fileSystem() {
     throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(reason)));
 }
 
+/// The text on one line: a name from the disk may hold any byte but "/" and the zero byte, a line break too.
+std::string oneLine(std::string_view text) {
+    std::string shown;
+    for (const char character : text) {
+        if (const auto byte = static_cast<unsigned char>(character); byte < 0x20U || byte == 0x7FU) {
+            shown += fmt::format("\\x{:02x}", byte);
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
+}
+
 /// A line in the trace, if there is one to take it: at a start it may be too early for anything else.
 void tell(const std::string& line) {
     try {
-        trace(line);
+        trace(oneLine(line));
     } catch (const std::exception&) {
         // Nothing is lost but the line.
     }
@@ -60,11 +74,15 @@ void tell(const std::string& line) {
 
 enum class Found { Nothing, File, Other };
 
-/// A link that leads nowhere is moved aside and back as a file would be.
+/// A link that leads nowhere is moved aside and back as a file would be. What cannot be looked up, through a link loop
+/// or a folder that cannot be searched say, is not taken for missing.
 Found kindOf(const std::string& path) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) {
-        return Found::Nothing;
+        if (errno == ENOENT) {
+            return Found::Nothing;
+        }
+        throw IOError(fmt::format("Cannot read {}: {}", path, std::generic_category().message(errno)));
     }
     if (S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0) {
         return Found::File;
@@ -174,6 +192,10 @@ std::vector<Step> stepsOf(std::string_view journal, const File& file) {
     std::vector<Step> steps;
     while (!journal.empty()) {
         const auto number = steps.size() + 1;
+        if (number > limits::STAGED_STEPS) {
+            throw Error(fmt::format("The journal {} is damaged: it holds more than the {} steps that a commit may have",
+                                    file.nativePath(), limits::STAGED_STEPS));
+        }
         const auto end = journal.find('\0');
         const auto kind = static_cast<Step::Kind>(journal.front());
         if (kind != Step::MADE_FOLDER && kind != Step::REPLACED_FILE && kind != Step::ADDED_FILE) {
@@ -228,8 +250,76 @@ std::optional<std::vector<Step>> readJournal(const File& stage) {
     return steps;
 }
 
-/// Puts back what the steps changed, the last first, as far as they came; it does not matter how far. Each change goes
-/// through `held`. Gives the first reason why something could not be put back, if any.
+/// Whether the two hold the same: files of the same bytes, or links to the same place. When that cannot be told, not.
+bool sameContent(const File& one, const File& other) {
+    struct stat first {};
+    struct stat second {};
+    if (lstat(one.nativePath().c_str(), &first) != 0 || lstat(other.nativePath().c_str(), &second) != 0 ||
+        (first.st_mode & S_IFMT) != (second.st_mode & S_IFMT)) {
+        return false;
+    }
+    if (S_ISLNK(first.st_mode)) {
+        std::error_code error;
+        std::error_code otherError;
+        const auto target = fs::read_symlink(one.nativePath(), error);
+        return target == fs::read_symlink(other.nativePath(), otherError) && !error && !otherError;
+    }
+    if (!S_ISREG(first.st_mode) || first.st_size != second.st_size) {
+        return false;
+    }
+    try {
+        const Descriptor in(one.nativePath());
+        const Descriptor out(other.nativePath());
+        for (Bytes piece, otherPiece; in.read(piece, COPIED_AT_ONCE) > 0; piece.clear(), otherPiece.clear()) {
+            if (out.read(otherPiece, piece.size()) != piece.size() || piece != otherPiece) {
+                return false;
+            }
+        }
+        return true;
+    } catch (const IOError&) {
+        return false;
+    }
+}
+
+/// Puts the file that a step replaced back in its place from the stage. A copy that crossed to another file system
+/// is put back only where the place does not hold it still, as it does when the commit failed before it replaced it:
+/// the copy would need room that may not be there. The stage's copy goes once it is back, so a second try finds it
+/// done.
+void putBack(const File& old, const File& place, const File& stage, bool durable) {
+    if (rename(old.nativePath().c_str(), place.nativePath().c_str()) == 0) {
+        return;
+    }
+    if (errno != EXDEV) {
+        fail(place.nativePath());
+    }
+    if (!sameContent(old, place)) {
+        copyAcross(old, place, partBeside(place, stage), durable);
+    }
+    unlink(old.nativePath().c_str()); // should it stay, the next try finds the place as it holds it
+}
+
+/// A place that is missing because a link on its way leads nowhere, to a disk that is not there say, may still hold
+/// what the commit put there.
+void expectReachable(const File& place, const File& dataFolder) {
+    for (auto folder = place.parent(); dataFolder.contains(folder); folder = folder.parent()) {
+        struct stat status {};
+        if (lstat(folder.nativePath().c_str(), &status) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            fail(place.nativePath());
+        }
+        if (S_ISLNK(status.st_mode) && stat(folder.nativePath().c_str(), &status) != 0) {
+            throw IOError(fmt::format("Cannot write {}: The link {} leads nowhere: {}", place.nativePath(),
+                                      folder.nativePath(), std::generic_category().message(errno)));
+        }
+        return;
+    }
+}
+
+/// Puts back what the steps changed, the last first, as far as they came; it does not matter how far, and a second
+/// try puts back only what the first did not. Each change goes through `held`. Gives the first reason why something
+/// could not be put back, if any.
 std::optional<std::string> undo(const File& dataFolder, const File& stage, const std::vector<Step>& steps,
                                 const Gate& held, bool durable) {
     std::optional<std::string> failure;
@@ -240,7 +330,12 @@ std::optional<std::string> undo(const File& dataFolder, const File& stage, const
             held(place, [&] {
                 if (step->kind == Step::MADE_FOLDER) {
                     // One that something else has written in since is left, with what is in it.
-                    rmdir(path.c_str());
+                    if (rmdir(path.c_str()) != 0 && errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) {
+                        if (errno != ENOENT) {
+                            fail(path);
+                        }
+                        expectReachable(place, dataFolder);
+                    }
                     return;
                 }
                 // What a copy to another file system left beside the place. No folder is removed so.
@@ -249,12 +344,15 @@ std::optional<std::string> undo(const File& dataFolder, const File& stage, const
                     struct stat status {};
                     // A folder that something else has made in its place since is left, with what is in it.
                     const bool isFolder = lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-                    if (!isFolder && unlink(path.c_str()) != 0 && errno != ENOENT) {
-                        fail(path);
+                    if (!isFolder && unlink(path.c_str()) != 0) {
+                        if (errno != ENOENT) {
+                            fail(path);
+                        }
+                        expectReachable(place, dataFolder);
                     }
                 } else if (const auto old = stage.resolvePath(std::string(OLD_FILES) + step->path);
                            kindOf(old.nativePath()) != Found::Nothing) {
-                    move(old, place, stage, durable);
+                    putBack(old, place, stage, durable);
                 }
             });
         } catch (const std::exception& error) {
@@ -279,6 +377,32 @@ bool remove(const File& stage, const Gate& held) {
     return removed;
 }
 
+/// Once every step of the stage is done or undone: its journal goes first, and for good, so that nothing can undo
+/// the steps again, over what is written after them. Then what is left of the stage is only garbage, to be removed
+/// when it can be. Gives the reason why the journal could not go, if it could not.
+std::optional<std::string> closeStage(const File& stage, const Gate& held, bool durable) {
+    const auto journal = stage.resolvePath(JOURNAL);
+    try {
+        held(journal, [&] {
+            if (unlink(journal.nativePath().c_str()) != 0 && errno != ENOENT) {
+                fail(journal.nativePath());
+            }
+            if (durable) {
+                syncFolder(stage);
+            }
+            if (struct stat status{}; lstat(journal.nativePath().c_str(), &status) == 0) {
+                fail(journal.nativePath(), EEXIST);
+            } else if (errno != ENOENT) {
+                fail(journal.nativePath());
+            }
+        });
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    remove(stage, held);
+    return std::nullopt;
+}
+
 /// Moves what is in the stage's place, whatever it is, to "<stage>.damaged-<n>", under the first free number, where no
 /// start looks for a stage again; or removes it when it cannot be moved. One trace line names it.
 void setAside(const File& stage, const std::string& reason, const Gate& held) {
@@ -297,27 +421,34 @@ void setAside(const File& stage, const std::string& reason, const Gate& held) {
                     fail(aside.nativePath());
                 }
             });
-            tell(
-                fmt::format("The half-done install {} of an earlier run is set aside as {}, as it cannot be undone: {}",
-                            stage.nativePath(), aside.nativePath(), reason));
+            tell(fmt::format("The half-done install {} is set aside as {}, as it cannot be undone: {}",
+                             stage.nativePath(), aside.nativePath(), reason));
             return;
         }
     } catch (const std::exception& error) {
         const bool removed = remove(stage, held);
-        tell(fmt::format("The half-done install {} of an earlier run {}, as it cannot be undone: {}; nor set aside: {}",
+        tell(fmt::format("The half-done install {} {}, as it cannot be undone: {}; nor set aside: {}",
                          stage.nativePath(), removed ? "is removed" : "is left as it is", reason, error.what()));
     }
 }
 
-/// Undoes what a killed run left of the commit that the stage holds, if all of its journal is sound.
-void recoverStage(const File& dataFolder, const File& stage, const Gate& held, bool durable) {
+/// Why a stage's undo is still owed: it is kept with its journal, to be tried again before any commit, and at the
+/// next start.
+std::string owed(const File& stage, const std::string& reason) {
+    return oneLine(fmt::format("The half-done install {} cannot be undone yet, and is kept to be undone later: {}",
+                               stage.nativePath(), reason));
+}
+
+/// Undoes what the commit that the stage holds left half done, if all of its journal is sound. Gives the reason why
+/// its undo is still owed, if it is.
+std::optional<std::string> recoverStage(const File& dataFolder, const File& stage, const Gate& held, bool durable) {
     struct stat status {};
     if (lstat(stage.nativePath().c_str(), &status) != 0) {
-        return;
+        return errno == ENOENT ? std::nullopt : std::optional(owed(stage, std::generic_category().message(errno)));
     }
     if (!S_ISDIR(status.st_mode)) {
         setAside(stage, fmt::format("{} is not a folder", stage.nativePath()), held);
-        return;
+        return std::nullopt;
     }
     std::optional<std::vector<Step>> steps;
     try {
@@ -325,14 +456,74 @@ void recoverStage(const File& dataFolder, const File& stage, const Gate& held, b
     } catch (const std::exception& error) {
         // What it replaced is kept there, for whoever looks.
         setAside(stage, error.what(), held);
-        return;
+        return std::nullopt;
     }
-    // Without a journal, the commit has ended or never begun.
-    if (const auto failure = steps ? undo(dataFolder, stage, *steps, held, durable) : std::nullopt) {
-        setAside(stage, *failure, held);
-    } else {
+    if (!steps) {
+        // The commit has ended or never begun: what is left is garbage.
         remove(stage, held);
+        return std::nullopt;
     }
+    auto failure = undo(dataFolder, stage, *steps, held, durable);
+    if (!failure) {
+        failure = closeStage(stage, held, durable);
+    }
+    if (failure) {
+        const auto reason = owed(stage, *failure);
+        tell(reason);
+        return reason;
+    }
+    return std::nullopt;
+}
+
+/// The stages of the commits that are under way in this process, by path: no settling of the others touches them.
+struct LiveStages {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> paths;
+};
+
+LiveStages& liveStages() {
+    static LiveStages stages;
+    return stages;
+}
+
+/// Settles every stage below the data folder's "temp" but those under way: each is undone and removed, or set aside
+/// when its journal cannot be read. Gives the first reason why an undo is still owed, or why the stages could not be
+/// looked for; nothing newer may then be written over them. It never throws.
+std::optional<std::string> settle(const File& dataFolder, const Gate& held, bool durable) {
+    std::vector<File> stages;
+    std::optional<std::string> failure;
+    const auto temp = dataFolder.resolvePath("temp").nativePath();
+    try {
+        std::error_code error;
+        fs::directory_iterator entry(temp, error);
+        for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+            if (entry->path().extension() == STAGE_EXTENSION) {
+                stages.emplace_back(entry->path());
+            }
+        }
+        if (error && error != std::errc::no_such_file_or_directory) {
+            throw fs::filesystem_error("", temp, error);
+        }
+    } catch (const std::exception& error) {
+        const auto* const reason = dynamic_cast<const fs::filesystem_error*>(&error);
+        failure = oneLine(fmt::format("The half-done installs in {} cannot be looked for: {}", temp,
+                                      reason ? reason->code().message() : error.what()));
+        tell(*failure);
+    }
+    for (const auto& stage : stages) {
+        if (const std::lock_guard lock(liveStages().mutex); liveStages().paths.contains(stage.nativePath())) {
+            continue;
+        }
+        try {
+            const auto owedHere = recoverStage(dataFolder, stage, held, durable);
+            failure = failure ? failure : owedHere;
+        } catch (const std::exception& error) {
+            const auto reason = owed(stage, error.what());
+            tell(reason);
+            failure = failure.value_or(reason);
+        }
+    }
+    return failure;
 }
 
 File newStage(const File& dataFolder) {
@@ -347,19 +538,23 @@ StagedFiles::StagedFiles()
       _held([claim = std::shared_ptr<const FileSystem::Claim>(fileSystem()._claim)](
                 const File& file, const std::function<void()>& work) { FileSystem::held(claim, file, work)(); }) {
     _folder.createDirectory();
+    const std::lock_guard lock(liveStages().mutex);
+    liveStages().paths.insert(_folder.nativePath());
 }
 
 StagedFiles::~StagedFiles() {
-    if (_ended) {
-        return;
+    if (!_ended) {
+        try {
+            // A write that has already begun would bring its file back after the folder has gone.
+            fileSystem().waitForWrites();
+        } catch (const Error&) {
+            // No runtime is open, so no write is either.
+        }
+        remove(_folder, _held);
     }
-    try {
-        // A write that has already begun would bring its file back after the folder has gone.
-        fileSystem().waitForWrites();
-    } catch (const Error&) {
-        // No runtime is open, so no write is either.
-    }
-    remove(_folder, _held);
+    // What is left of it is the next settling's.
+    const std::lock_guard lock(liveStages().mutex);
+    liveStages().paths.erase(_folder.nativePath());
 }
 
 PendingWrite StagedFiles::writeAsync(const File& destination, Bytes content, WriteCallback done) {
@@ -405,14 +600,30 @@ std::string StagedFiles::plan() const {
             throw IOError(fmt::format("Cannot write {}: Its journal would hold more than {} MiB of paths",
                                       _folder.nativePath(), limits::STAGED_JOURNAL >> 20U));
         }
+        if (folders.size() + files.size() == limits::STAGED_STEPS) {
+            throw IOError(fmt::format("Cannot write {}: Its journal would hold more than {} steps",
+                                      _folder.nativePath(), limits::STAGED_STEPS));
+        }
         steps.push_back({kind, std::move(path)});
+    };
+    // As the writes go, through links. What cannot be looked up, as behind a link loop, is not taken for missing.
+    const auto isMissing = [&](const std::string& folder) {
+        const auto path = _dataFolder.nativePath() + "/" + folder;
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0) {
+            return false;
+        }
+        if (errno != ENOENT) {
+            throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(errno)));
+        }
+        return true;
     };
     const auto addFolders = [&](std::string_view path) {
         // Once one is missing, so are those below it.
         bool missing = false;
         for (auto end = path.find('/'); end != std::string_view::npos; end = path.find('/', end + 1)) {
             const auto [folder, isNew] = seen.emplace(path.substr(0, end));
-            missing = missing || (isNew && !File(_dataFolder.nativePath() + "/" + *folder).exists());
+            missing = missing || (isNew && isMissing(*folder));
             if (isNew && missing) {
                 add(folders, Step::MADE_FOLDER, *folder);
             }
@@ -439,6 +650,11 @@ std::string StagedFiles::plan() const {
 
 void StagedFiles::commit(const std::function<void()>& seal) {
     auto& system = fileSystem();
+    // What an earlier commit left owed is undone first, as a start does, and nothing is written over it while it is
+    // owed: its journal stands for the files of its own commit only.
+    if (const auto failure = settle(_dataFolder, _held, system._durable)) {
+        throw IOError(fmt::format("Cannot write {}: {}", oneLine(_folder.nativePath()), *failure));
+    }
     const auto journal = _folder.resolvePath(JOURNAL);
     const auto text = plan();
     // A commit of no step has nothing to undo, and a journal is never empty.
@@ -447,14 +663,17 @@ void StagedFiles::commit(const std::function<void()>& seal) {
         journal.write(text);
     }
     const auto step = [&](const File& file, const std::function<void()>& work) { system.gated(file, work)(); };
+    // The steps whose changes have begun: only those are undone, those of `seal` too once it runs.
+    std::size_t begun = 0;
     try {
-        const auto changedFolders = take(steps, step);
+        const auto changedFolders = take(steps, step, begun);
         if (system._durable) {
             // Before the seal, which may say that the files are all there: a marker must not outlive them.
             for (const auto& folder : changedFolders) {
                 syncFolder(File(folder));
             }
         }
+        begun = steps.size();
         if (seal) {
             seal();
         }
@@ -466,10 +685,17 @@ void StagedFiles::commit(const std::function<void()>& seal) {
             syncFolder(_folder);
         }
     } catch (...) {
-        // Inside the folder that this copy holds alone. What cannot be undone there now is left to its next start,
-        // with the journal.
-        if (!undo(_dataFolder, _folder, steps, _held, system._durable)) {
+        // Inside the folder that this copy holds alone. What cannot be undone there now is left, with the journal, to
+        // be undone before the next commit, or at the folder's next start.
+        const std::vector<Step> taken(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(begun));
+        auto failure = undo(_dataFolder, _folder, taken, _held, system._durable);
+        if (!failure && !steps.empty()) {
+            failure = closeStage(_folder, _held, system._durable);
+        } else if (!failure) {
             remove(_folder, _held);
+        }
+        if (failure) {
+            tell(owed(_folder, *failure));
         }
         _ended = true;
         throw;
@@ -478,12 +704,13 @@ void StagedFiles::commit(const std::function<void()>& seal) {
     remove(_folder, _held);
 }
 
-std::set<std::string> StagedFiles::take(const std::vector<Step>& steps, const Gate& step) const {
+std::set<std::string> StagedFiles::take(const std::vector<Step>& steps, const Gate& step, std::size_t& begun) const {
     const bool durable = fileSystem()._durable;
     std::set<std::string> changedFolders;
     for (const auto& change : steps) {
         const auto place = _dataFolder.resolvePath(change.path);
         changedFolders.insert(place.parent().nativePath());
+        begun = static_cast<std::size_t>(&change - steps.data()) + 1;
         if (change.kind == Step::MADE_FOLDER) {
             step(place, [&] {
                 if (mkdir(place.nativePath().c_str(), 0777) != 0) {
@@ -505,26 +732,8 @@ std::set<std::string> StagedFiles::take(const std::vector<Step>& steps, const Ga
 
 void StagedFiles::recover(const FileSystem& system) {
     const Gate held = [&system](const File& file, const std::function<void()>& work) { system.held(file, work)(); };
-    std::vector<File> stages;
-    try {
-        std::error_code error;
-        const auto temp = system.dataFolder().resolvePath("temp").nativePath();
-        for (fs::directory_iterator entry(temp, error), end; !error && entry != end; entry.increment(error)) {
-            if (entry->path().extension() == STAGE_EXTENSION) {
-                stages.emplace_back(entry->path());
-            }
-        }
-    } catch (const std::exception& error) {
-        tell(fmt::format("The half-done installs of an earlier run cannot be looked for: {}", error.what()));
-    }
-    for (const auto& stage : stages) {
-        try {
-            recoverStage(system.dataFolder(), stage, held, system._durable);
-        } catch (const std::exception& error) {
-            tell(fmt::format("The half-done install {} of an earlier run cannot be undone: {}", stage.nativePath(),
-                             error.what()));
-        }
-    }
+    // What cannot be undone now is told, and kept for the next try.
+    std::ignore = settle(system.dataFolder(), held, system._durable);
 }
 
 } // namespace zorbel::platform

@@ -15,9 +15,11 @@ class FileSystem;
 /// as it was before: what a file replaced comes back, and what it made goes. The commit keeps a journal of its steps
 /// until it is done, and the next start undoes what a killed one left, before anything reads the data folder.
 /// Every change that it makes to the disk, its undo and the removal of its own folder included, goes through the check
-/// of the held folder: what it could not undo in the folder it holds stays there, with its journal, for that folder's
-/// next start. A file whose place lies on another file system than the temporary files, through a link, is copied
-/// beside its place and renamed over it.
+/// of the held folder. What it could not undo stays there, with its journal: it is undone before the next commit
+/// begins, as a start does, and no commit begins while it cannot be, so a journal is only ever undone over the files of
+/// its own commit. Once its steps are done or undone, the journal goes first; what is left of the folder is garbage.
+/// A file whose place lies on another file system than the temporary files, through a link, is copied beside its
+/// place and renamed over it.
 class StagedFiles {
 public:
     StagedFiles();
@@ -33,14 +35,15 @@ public:
     /// unless it was there before.
     void alsoWrites(const File& file);
     /// Moves each file into its place, what it replaces aside first, and then calls `seal`. Call it once the writes
-    /// have ended. Should a step fail or `seal` throw, all is undone and the error thrown on.
+    /// have ended. Should a step fail or `seal` throw, what was done is undone and the error thrown on. Refuses to
+    /// begin, and changes nothing, while what an earlier commit left cannot be undone, or cannot be looked for.
     void commit(const std::function<void()>& seal = {});
 
     /// Undoes what the commits of a run that was killed left half done below the system's data folder, and removes what
-    /// they wrote aside. Call it before anything reads or writes there. A stage whose journal cannot be read in whole,
-    /// or whose steps cannot all be undone, is set aside whole, or removed when it cannot be, with one trace line that
-    /// names it; none of its steps is undone unless all of its journal is sound. It never throws: nothing that it
-    /// meets can stop a start.
+    /// they wrote aside. Call it before anything reads or writes there. A stage whose journal cannot be read in whole
+    /// is set aside whole, or removed when it cannot be, with one trace line that names it; none of its steps is undone
+    /// unless all of its journal is sound. One whose steps cannot all be undone now is kept, with its journal and one
+    /// trace line, to be undone later. It never throws: nothing that it meets can stop a start.
     static void recover(const FileSystem& system);
 
     /// A step of a commit, as its journal keeps it.
@@ -52,8 +55,8 @@ private:
 
     [[nodiscard]] std::string relativePath(const File& file) const;
     [[nodiscard]] std::string plan() const;
-    /// Gives the folders whose entries the steps have changed.
-    std::set<std::string> take(const std::vector<Step>& steps, const Gate& step) const;
+    /// Gives the folders whose entries the steps have changed. Counts in `begun` the steps whose changes have begun.
+    std::set<std::string> take(const std::vector<Step>& steps, const Gate& step, std::size_t& begun) const;
 
     File _dataFolder;
     File _folder;

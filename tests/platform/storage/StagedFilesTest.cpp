@@ -1,10 +1,14 @@
+#include "platform/core/Text.h"
 #include "platform/storage/FileSystem.h"
 #include "support/Harness.h"
 #include "support/OddFiles.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <linux/magic.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace zorbel::test {
@@ -70,6 +74,18 @@ void withFilesAside(const fs::path& stage) {
     writeFile(stage / "new/storage/assets/b.txt", "a new file");
 }
 
+/// A start of the app on the data folder, made without the rights that let root read and write what it may not when
+/// asked. It must not throw.
+std::unique_ptr<Harness> start(const fs::path& data, bool asAnotherUser = false) {
+    std::optional<WithoutRootRights> withoutRights;
+    if (asAnotherUser) {
+        withoutRights.emplace();
+    }
+    std::unique_ptr<Harness> harness;
+    EXPECT_NO_THROW(harness = std::make_unique<Harness>(Harness::Options{.dataFolder = data}));
+    return harness;
+}
+
 const Damage DAMAGES[] = {
     // What some file systems leave of a file after a power cut.
     {"ZeroBytes", [](const auto& stage, const auto&) { writeJournal(stage, std::string(300, '\0')); }, "no known kind"},
@@ -116,6 +132,16 @@ const Damage DAMAGES[] = {
          writeJournal(stage, text);
      },
      "It is too large"},
+    // More steps than any commit takes, each of a byte: a start would take seconds to undo them.
+    {"MoreStepsThanACommitMayHave",
+     [](const auto& stage, const auto&) {
+         std::string text;
+         for (std::size_t step = 0; step <= limits::STAGED_STEPS; ++step) {
+             text += journal({"Ax"});
+         }
+         writeJournal(stage, text);
+     },
+     "more than the 4098 steps"},
     {"AFolder", [](const auto& stage, const auto&) { fs::create_directories(stage / "journal/kept"); },
      "It is not a file"},
     {"AFifo", [](const auto& stage, const auto&) { makeFifo(stage / "journal"); }, "It is not a file"},
@@ -153,14 +179,6 @@ const Damage DAMAGES[] = {
          fs::create_directories(stage / "old/storage/assets/a.txt/kept");
      },
      "is no file of its own"},
-    // A sound journal whose step cannot be undone: the file that it replaced is kept in the stage.
-    {"AnUndoWhosePlaceIsNowAFolder",
-     [](const auto& stage, const auto& data) {
-         writeJournal(stage, journal({"Rstorage/assets/now-a-folder"}));
-         writeFile(stage / "old/storage/assets/now-a-folder", "the replaced file");
-         writeFile(data / "storage/assets/now-a-folder/kept", "made since");
-     },
-     "now-a-folder"},
     {"AStageThatIsAFile", [](const auto& stage, const auto&) { writeFile(stage, "not a stage"); }, "is not a folder"},
     {"AStageThatIsALink",
      [](const auto& stage, const auto& data) {
@@ -193,21 +211,16 @@ TEST_P(DamagedJournalTest, IsSetAsideWholeWithOneLineAndTheStartGoesOn) {
     const auto untouched = snapshot(scratch.path(), data / "temp");
     const auto staged = snapshot(data / "temp");
 
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
-        std::optional<WithoutRootRights> asAnotherUser;
-        if (GetParam().asAnotherUser) {
-            asAnotherUser.emplace();
-        }
-        std::optional<Harness> harness;
-        ASSERT_NO_THROW(harness.emplace(Harness::Options{.dataFolder = data}));
-        asAnotherUser.reset();
+    for (int nth = 1; nth <= 2; ++nth) {
+        SCOPED_TRACE(nth);
+        const auto harness = start(data, GetParam().asAnotherUser);
+        ASSERT_TRUE(harness);
         const auto aside = data / "temp/1-0.staging.damaged-2";
-        if (start == 1) {
-            EXPECT_THAT(harness->traceLines(),
-                        ElementsAre(AllOf(HasSubstr(fmt::format("{} of an earlier run is set aside as {}",
-                                                                stage.string(), aside.string())),
-                                          HasSubstr(GetParam().reason))));
+        if (nth == 1) {
+            EXPECT_THAT(
+                harness->traceLines(),
+                ElementsAre(AllOf(HasSubstr(fmt::format("{} is set aside as {}", stage.string(), aside.string())),
+                                  HasSubstr(GetParam().reason))));
         } else {
             EXPECT_THAT(harness->traceLines(), IsEmpty());
         }
@@ -287,6 +300,213 @@ TEST(StagedFilesTest, AnAddedFileWhosePlaceIsNowAFolderLeavesTheFolder) {
     EXPECT_EQ(readFile(data / "storage/assets/new/a.txt/kept"), "made since");
     EXPECT_THAT(harness.traceLines(), IsEmpty());
 }
+
+/// A sound journal of a commit that a kill cut short after both its steps, with the file that it replaced: the undo
+/// puts back "a.txt" and takes away "b.txt".
+void killedAfterItsSteps(const fs::path& data) {
+    const auto stage = data / "temp/1-0.staging";
+    writeJournal(stage, journal({"Rstorage/assets/a.txt", "Astorage/assets/b.txt"}));
+    writeFile(stage / "old/storage/assets/a.txt", "the replaced file");
+    writeFile(data / "storage/assets/a.txt", "its replacement");
+    writeFile(data / "storage/assets/b.txt", "an added file");
+}
+
+/// What keeps a start from undoing a sound journal, for that start only.
+struct Hindrance {
+    std::string_view name;
+    std::function<void(const fs::path& data, const fs::path& beside)> make;
+    std::function<void(const fs::path& data, const fs::path& beside)> lift;
+    bool asAnotherUser = false;
+};
+
+void PrintTo(const Hindrance& hindrance, std::ostream* out) {
+    *out << hindrance.name;
+}
+
+const Hindrance HINDRANCES[] = {
+    {"AFolderThatCannotBeWritten",
+     [](const auto& data, const auto&) {
+         fs::permissions(data / "storage/assets", fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     [](const auto& data, const auto&) { fs::permissions(data / "storage/assets", fs::perms::owner_all); }, true},
+    // Its files lie on another disk, through a link, and that disk is not there.
+    {"AFolderOnADiskThatIsMissing",
+     [](const auto& data, const auto& beside) {
+         fs::rename(data / "storage/assets", beside / "disk");
+         fs::create_directory_symlink(beside / "disk", data / "storage/assets");
+         fs::rename(beside / "disk", beside / "unplugged");
+     },
+     [](const auto&, const auto& beside) { fs::rename(beside / "unplugged", beside / "disk"); }},
+    {"AFolderInThePlaceOfTheReplacedFile",
+     [](const auto& data, const auto&) {
+         fs::remove(data / "storage/assets/a.txt");
+         writeFile(data / "storage/assets/a.txt/kept", "made since");
+     },
+     [](const auto& data, const auto&) { fs::remove_all(data / "storage/assets/a.txt"); }},
+};
+
+class HinderedUndoTest : public TestWithParam<Hindrance> {};
+
+TEST_P(HinderedUndoTest, IsKeptWithItsJournalAndDoneByALaterStart) {
+    const TemporaryFolder scratch;
+    const auto data = scratch.path() / "zorbel";
+    const auto stage = data / "temp/1-0.staging";
+    killedAfterItsSteps(data);
+    GetParam().make(data, scratch.path());
+    const auto kept = snapshot(stage);
+    {
+        const auto harness = start(data, GetParam().asAnotherUser);
+        ASSERT_TRUE(harness);
+        EXPECT_THAT(harness->traceLines(),
+                    ElementsAre(HasSubstr(stage.string() + " cannot be undone yet, and is kept")));
+        EXPECT_EQ(snapshot(stage), kept);
+        EXPECT_NO_THROW(File(data / "stores/lang.json").write(R"({"lang":"en"})"));
+    }
+    GetParam().lift(data, scratch.path());
+    const Harness harness({.dataFolder = data});
+    EXPECT_THAT(harness.traceLines(), IsEmpty());
+    EXPECT_FALSE(fs::exists(stage));
+    EXPECT_EQ(readFile(data / "storage/assets/a.txt"), "the replaced file");
+    EXPECT_FALSE(fs::exists(data / "storage/assets/b.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachHindrance, HinderedUndoTest, ValuesIn(HINDRANCES),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+/// A folder on a tmpfs, which lists a folder's newest entries first, as /dev/shm is on most systems; none elsewhere.
+class FolderOnATmpfs {
+public:
+    FolderOnATmpfs() {
+        struct statfs disk {};
+        if (std::string path = "/dev/shm/zorbel-test-XXXXXX";
+            mkdtemp(path.data()) && statfs(path.c_str(), &disk) == 0) {
+            _path = path;
+            _isTmpfs = disk.f_type == TMPFS_MAGIC;
+        }
+    }
+    FolderOnATmpfs(const FolderOnATmpfs&) = delete;
+    FolderOnATmpfs& operator=(const FolderOnATmpfs&) = delete;
+    ~FolderOnATmpfs() {
+        std::error_code ignored;
+        fs::remove_all(_path, ignored);
+    }
+
+    /// Empty when there is none.
+    [[nodiscard]] fs::path path() const { return _isTmpfs ? _path : fs::path(); }
+
+private:
+    fs::path _path;
+    bool _isTmpfs = false;
+};
+
+TEST(StagedFilesTest, AStageWhoseUndoIsDoneIsNeverUndoneAgain) {
+    const FolderOnATmpfs disk;
+    if (disk.path().empty()) {
+        GTEST_SKIP() << "No tmpfs in /dev/shm";
+    }
+    const auto data = disk.path() / "zorbel";
+    const auto stage = data / "temp/1-0.staging";
+    // A folder of the stage that the app cannot empty, listed before its journal.
+    for (const auto* const stuck : {"old/storage/assets/stuck", "new/storage/assets/stuck"}) {
+        SCOPED_TRACE(stuck);
+        killedAfterItsSteps(data);
+        writeFile(stage / stuck / "x", "");
+        fs::permissions(stage / stuck, fs::perms::owner_read | fs::perms::owner_exec);
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(first ? "first start" : "second start");
+            const auto harness = start(data, true);
+            ASSERT_TRUE(harness);
+            EXPECT_THAT(harness->traceLines(), IsEmpty());
+            EXPECT_FALSE(fs::exists(stage / "journal"));
+            EXPECT_EQ(readFile(data / "storage/assets/a.txt"), first ? "the replaced file" : "written since");
+            EXPECT_EQ(readFile(data / "storage/assets/b.txt"), first ? "" : "written since");
+            // As a later install would.
+            writeFile(data / "storage/assets/a.txt", "written since");
+            writeFile(data / "storage/assets/b.txt", "written since");
+        }
+        fs::permissions(stage / stuck, fs::perms::owner_all);
+        fs::remove_all(data);
+    }
+}
+
+/// Makes a chain of folders of that many levels below the folder, deeper than a path can name.
+void makeDeepFolder(const fs::path& top, int levels) {
+    fs::create_directories(top);
+    int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels && folder >= 0; ++level) {
+        mkdirat(folder, "d", 0755);
+        const int next = openat(folder, "d", O_RDONLY | O_DIRECTORY);
+        close(folder);
+        folder = next;
+    }
+    close(folder);
+}
+
+/// Removes such a chain in as many steps as it has levels: the folder below the top one is moved up in its place.
+void removeDeepFolder(const fs::path& top) {
+    const int folder = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    while (renameat(folder, "d/d", folder, "up") == 0) {
+        unlinkat(folder, "d", AT_REMOVEDIR);
+        renameat(folder, "up", folder, "d");
+    }
+    unlinkat(folder, "d", AT_REMOVEDIR);
+    close(folder);
+}
+
+/// What a start finds below "temp", and a part of the one line in the trace that it gives, if it gives one.
+struct Leftover {
+    std::string_view name;
+    std::function<void(const fs::path& temp)> make;
+    std::string_view said;
+    bool asAnotherUser = false;
+    std::function<void(const fs::path& temp)> clear = {};
+};
+
+void PrintTo(const Leftover& leftover, std::ostream* out) {
+    *out << leftover.name;
+}
+
+const Leftover LEFTOVERS[] = {
+    {"AFinishedStageHoldingAFolder12000LevelsDeep",
+     [](const auto& temp) { makeDeepFolder(temp / "1-0.staging/new", 12000); }, "", false,
+     [](const auto& temp) { removeDeepFolder(temp / "1-0.staging/new"); }},
+    {"AStageWhoseNameHoldsALineBreak", [](const auto& temp) { writeJournal(temp / "1-0\nFORGED.staging", "X"); },
+     "The half-done install {temp}/1-0\\x0aFORGED.staging is set aside as"},
+    {"ATempFolderThatCanBeEnteredButNotListed",
+     [](const auto& temp) {
+         writeJournal(temp / "1-0.staging", journal({"Astorage/assets/a.txt"}));
+         fs::permissions(temp, fs::perms::owner_write | fs::perms::owner_exec);
+     },
+     "The half-done installs in {temp} cannot be looked for: Permission denied", true,
+     [](const auto& temp) { fs::permissions(temp, fs::perms::owner_all); }},
+};
+
+class LeftoverTest : public TestWithParam<Leftover> {};
+
+TEST_P(LeftoverTest, NeverStopsAStartAndKeepsItsTraceLineToOneLine) {
+    const TemporaryFolder scratch;
+    const auto data = scratch.path() / "zorbel";
+    const auto temp = data / "temp";
+    fs::create_directories(temp);
+    GetParam().make(temp);
+    {
+        const auto harness = start(data, GetParam().asAnotherUser);
+        ASSERT_TRUE(harness);
+        if (GetParam().said.empty()) {
+            EXPECT_THAT(harness->traceLines(), IsEmpty());
+        } else {
+            EXPECT_THAT(harness->traceLines(),
+                        ElementsAre(HasSubstr(replaceAll(GetParam().said, "{temp}", temp.string()))));
+        }
+        EXPECT_NO_THROW(File(data / "stores/lang.json").write(R"({"lang":"en"})"));
+    }
+    if (GetParam().clear) {
+        GetParam().clear(temp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLeftover, LeftoverTest, ValuesIn(LEFTOVERS),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 } // namespace
 } // namespace zorbel::test

@@ -95,6 +95,31 @@ File destinationOf(const ExtensionPack& pack, const std::string& entryName, bool
     return file;
 }
 
+/// A pack's files and the folders that they lie in, below storage, each once, as the install makes them: each takes a
+/// step of its journal, so together they count against the pack's entries. In time linear in the names.
+class FilesAndFolders {
+public:
+    void add(const File& storage, const File& file) {
+        const auto path = std::string_view(file.nativePath()).substr(storage.nativePath().size() + 1);
+        std::size_t folder = 0;
+        for (auto end = path.find('/'), start = std::size_t{0}; end != std::string_view::npos;
+             start = end + 1, end = path.find('/', start)) {
+            folder = _folders.try_emplace({folder, std::string(path.substr(start, end - start))}, _folders.size() + 1)
+                         .first->second;
+        }
+        ++_files;
+        if (_files + _folders.size() > limits::PACK_ENTRIES) {
+            throw Error(
+                fmt::format("The archive has more than {} files and folders that they lie in", limits::PACK_ENTRIES));
+        }
+    }
+
+private:
+    /// By the folder above, 0 for storage, and the name: a number of its own.
+    std::map<std::pair<std::size_t, std::string>, std::size_t> _folders;
+    std::size_t _files = 0;
+};
+
 } // namespace
 
 ZipDownloadAsset::ZipDownloadAsset(std::string_view id, std::string_view url, ExtensionPack pack,
@@ -129,9 +154,13 @@ void ZipDownloadAsset::onLoaded() {
         _archive = std::make_unique<ZipArchive>(_localFile.value());
         // All names and sizes are checked first, so that a hostile archive leaves nothing at all behind.
         std::uint64_t size = 0;
+        FilesAndFolders filesAndFolders;
         for (std::size_t index = 0; index < _archive->entryCount(); ++index) {
             const auto entrySize = _archive->entrySize(index);
-            destinationOf(_pack, _archive->entryName(index), entrySize > 0);
+            const auto destination = destinationOf(_pack, _archive->entryName(index), entrySize > 0);
+            if (!namesFolder(_archive->entryName(index))) {
+                filesAndFolders.add(File::applicationStorageDirectory(), destination);
+            }
             checkSizeOfEntry(_archive->entryName(index), entrySize);
             if ((size += onDisk(entrySize)) > MAX_UNPACKED_SIZE) {
                 throw tooLarge("claims to unpack to");
