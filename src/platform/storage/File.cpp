@@ -4,6 +4,7 @@
 #include "platform/net/URLRequest.h"
 #include "platform/storage/Descriptor.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/FolderTree.h"
 
 #include <atomic>
 #include <csignal>
@@ -55,12 +56,12 @@ File partOf(const File& file) {
 /// One of another process that still runs is left to that process: one copy of the app holds the data folder at a
 /// time, and nothing is lost by waiting. One under this process's own number is from an earlier run, as long as this
 /// one has not written yet.
-bool isUnfinishedWrite(const fs::directory_entry& entry) {
+bool isUnfinishedWrite(int folder, const char* name) {
     static const std::regex pattern(R"(.+\.([0-9]+)-[0-9]+\.part)");
-    std::smatch match;
-    const auto name = entry.path().filename().string();
-    std::error_code ignored;
-    if (entry.symlink_status(ignored).type() != fs::file_type::regular || !std::regex_match(name, match, pattern)) {
+    std::cmatch match;
+    struct stat status {};
+    if (!std::regex_match(name, match, pattern) || fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode)) {
         return false;
     }
     const auto process = static_cast<pid_t>(std::strtol(match[1].str().c_str(), nullptr, 10));
@@ -330,24 +331,14 @@ void File::setAside() const {
 }
 
 void File::removeUnfinishedWrites() const {
-    // Folder by folder, each listed and closed before the next is opened: nothing held grows with the depth of a
-    // folder, which a path's length bounds, and nothing that a folder holds can stop a start. What cannot be listed is
+    // Nothing that a folder holds can stop a start, nor make it cost more than its entries: what cannot be listed is
     // left as it is.
     try {
-        std::vector<fs::path> folders{_path};
-        while (!folders.empty()) {
-            const auto folder = std::move(folders.back());
-            folders.pop_back();
-            std::error_code error;
-            for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-                std::error_code ignored;
-                if (entry->symlink_status(ignored).type() == fs::file_type::directory) {
-                    folders.push_back(entry->path());
-                } else if (isUnfinishedWrite(*entry)) {
-                    fs::remove(entry->path(), ignored);
-                }
+        std::ignore = FolderTree::walk(_path, [](int folder, const char* name) {
+            if (isUnfinishedWrite(folder, name)) {
+                unlinkat(folder, name, 0);
             }
-        }
+        });
     } catch (const std::exception&) {
         // Out of memory, say: what is left stays until a later start.
     }

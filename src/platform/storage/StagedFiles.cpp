@@ -2,6 +2,7 @@
 
 #include "platform/storage/Descriptor.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/FolderTree.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -366,11 +367,7 @@ std::optional<std::string> undo(const File& dataFolder, const File& stage, const
 bool remove(const File& stage, const Gate& held) {
     bool removed = false;
     try {
-        held(stage, [&] {
-            std::error_code error;
-            fs::remove_all(stage.nativePath(), error);
-            removed = !error;
-        });
+        held(stage, [&] { removed = FolderTree::removeAll(stage.nativePath()); });
     } catch (const std::exception&) {
         // The held folder has gone: what is left is that folder's to clear, at its next start.
     }

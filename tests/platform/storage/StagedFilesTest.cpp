@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 #include <linux/magic.h>
 #include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -453,13 +454,33 @@ void removeDeepFolder(const fs::path& top) {
     close(folder);
 }
 
-/// What a start finds below "temp", and a part of the one line in the trace that it gives, if it gives one.
+/// What a start finds below "temp", and a part of the one line in the trace that it gives, if it gives one. With
+/// `goes`, the start removes it all.
 struct Leftover {
     std::string_view name;
     std::function<void(const fs::path& temp)> make;
     std::string_view said;
     bool asAnotherUser = false;
     std::function<void(const fs::path& temp)> clear = {};
+    bool goes = false;
+};
+
+/// Lets the process have no more open files than a desktop session usually allows, and far fewer than a deep folder
+/// has levels.
+class FewDescriptors {
+public:
+    FewDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &_before);
+        rlimit few = _before;
+        few.rlim_cur = std::min<rlim_t>(few.rlim_cur, 512);
+        setrlimit(RLIMIT_NOFILE, &few);
+    }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &_before); }
+
+private:
+    rlimit _before{};
 };
 
 void PrintTo(const Leftover& leftover, std::ostream* out) {
@@ -469,7 +490,7 @@ void PrintTo(const Leftover& leftover, std::ostream* out) {
 const Leftover LEFTOVERS[] = {
     {"AFinishedStageHoldingAFolder12000LevelsDeep",
      [](const auto& temp) { makeDeepFolder(temp / "1-0.staging/new", 12000); }, "", false,
-     [](const auto& temp) { removeDeepFolder(temp / "1-0.staging/new"); }},
+     [](const auto& temp) { removeDeepFolder(temp / "1-0.staging/new"); }, true},
     {"AStageWhoseNameHoldsALineBreak", [](const auto& temp) { writeJournal(temp / "1-0\nFORGED.staging", "X"); },
      "The half-done install {temp}/1-0\\x0aFORGED.staging is set aside as"},
     {"ATempFolderThatCanBeEnteredButNotListed",
@@ -490,6 +511,7 @@ TEST_P(LeftoverTest, NeverStopsAStartAndKeepsItsTraceLineToOneLine) {
     fs::create_directories(temp);
     GetParam().make(temp);
     {
+        const FewDescriptors few;
         const auto harness = start(data, GetParam().asAnotherUser);
         ASSERT_TRUE(harness);
         if (GetParam().said.empty()) {
@@ -499,6 +521,9 @@ TEST_P(LeftoverTest, NeverStopsAStartAndKeepsItsTraceLineToOneLine) {
                         ElementsAre(HasSubstr(replaceAll(GetParam().said, "{temp}", temp.string()))));
         }
         EXPECT_NO_THROW(File(data / "stores/lang.json").write(R"({"lang":"en"})"));
+        if (GetParam().goes) {
+            EXPECT_TRUE(fs::is_empty(temp));
+        }
     }
     if (GetParam().clear) {
         GetParam().clear(temp);
