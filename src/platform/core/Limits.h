@@ -42,9 +42,12 @@ constexpr std::size_t REPLY_HEADS = 64 * KiB;
 constexpr std::size_t SOUND_FILE = 512 * KiB;
 /// A picture: 93 kB at most. It is kept whole beside its pixels.
 constexpr std::size_t PICTURE_FILE = 4 * MiB;
-/// A picture's width and height, in pixels: 512 at most, the language's icon, which is kept for the whole run. A PNG's
-/// data is inflated no further than the rows of its size take, however far it runs on.
+/// A picture's width and height, in pixels: 512 at most, the language's icon, which is kept for the whole run.
 constexpr int PICTURE_SIDE = 2048;
+/// What a PNG may still hold once its rows are read: the end of their compressed stream and its checksum, a few bytes,
+/// with the heads of the chunks that they lie in. It is also the piece in which the rows' data is read, and what the
+/// decoder inflates of the two, only to throw it away, is at most a thousand times as much: 2 MiB, some 3 ms.
+constexpr std::size_t PNG_DATA_AFTER_ROWS = 1 * KiB;
 /// The scans of a JPEG: 10 in a progressive one as it is usually written, one or one for each colour in a baseline one.
 /// Each scan goes over the whole picture however few its bytes: at this limit, one of `PICTURE_SIDE` made of empty
 /// scans decodes in some 0.1 s, as fast as a genuine progressive one of its size.

@@ -16,16 +16,15 @@
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
+#include <optional>
 #include <png.h>
 #include <sys/mman.h>
-#include <zlib.h>
 
 namespace zorbel::platform {
 namespace {
 
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG";
 constexpr std::string_view JPEG_SIGNATURE = "\xFF\xD8\xFF";
-constexpr std::size_t PNG_SIGNATURE_BYTES = 8;
 
 constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20U;
 
@@ -96,6 +95,8 @@ constexpr std::array<std::string_view, 4> PIXEL_PNG_CHUNKS{"IHDR", "PLTE", "IDAT
 struct PngReader {
     ByteView file;
     std::size_t at = 0;
+    /// While the rows are read: how much of the file libpng has read since they were all done.
+    std::optional<std::size_t> readPastRows;
     std::array<char, 200> failure{};
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -105,6 +106,14 @@ struct PngReader {
     PngReader& operator=(const PngReader&) = delete;
     ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
+
+/// Whether libpng has read every row, and goes on only to see where the data ends: once the last row of the last pass
+/// is done, it inflates all that follows, however much that is, before it tells that there was too much.
+bool rowsAreDone(const PngReader& reader) {
+    return png_get_interlace_type(reader.png, reader.info) == PNG_INTERLACE_NONE
+               ? png_get_current_row_number(reader.png) >= png_get_image_height(reader.png, reader.info)
+               : png_get_current_pass_number(reader.png) >= 7;
+}
 
 PngReader::PngReader(ByteView bytes) : file(bytes) {
     const auto fail = [](png_structp decoder, png_const_charp message) {
@@ -128,11 +137,18 @@ PngReader::PngReader(ByteView bytes) : file(bytes) {
         if (reader.file.size() - reader.at < size) {
             png_error(decoder, "Premature end of PNG file");
         }
+        if (reader.readPastRows && rowsAreDone(reader) &&
+            (*reader.readPastRows += size) > limits::PNG_DATA_AFTER_ROWS) {
+            png_error(decoder, "IDAT: Too much image data");
+        }
         std::memcpy(data, reader.file.data() + reader.at, size);
         reader.at += size;
     });
     // What libpng would pass over as benign, such as a wrong checksum of the rows, is damage to the picture.
     png_set_benign_errors(png, 0);
+    // The rows' data is read in pieces of this size. What is left of the last piece once the rows are done is inflated
+    // with what follows it.
+    png_set_compression_buffer_size(png, limits::PNG_DATA_AFTER_ROWS);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, asBytes(IGNORED_PNG_CHUNKS).data(),
                                 static_cast<int>(IGNORED_PNG_CHUNKS.size() / 5));
@@ -147,71 +163,6 @@ bool readPngHeader(PngReader& reader) {
     return true;
 }
 
-/// The bytes that the rows take in the inflated data: each row's filter byte and its pixels as the file holds them,
-/// pass after pass when it is interlaced.
-std::uint64_t pngRowBytes(const PngReader& reader) {
-    const std::uint64_t width = png_get_image_width(reader.png, reader.info);
-    const std::uint64_t height = png_get_image_height(reader.png, reader.info);
-    const std::uint64_t bits =
-        std::uint64_t{png_get_bit_depth(reader.png, reader.info)} * png_get_channels(reader.png, reader.info);
-    const auto rowBytes = [&](std::uint64_t pixels) { return (pixels * bits + 7) / 8 + 1; };
-    if (png_get_interlace_type(reader.png, reader.info) == PNG_INTERLACE_NONE) {
-        return height * rowBytes(width);
-    }
-    std::uint64_t bytes = 0;
-    for (int pass = 0; pass < 7; ++pass) {
-        if (const std::uint64_t columns = PNG_PASS_COLS(width, pass); columns > 0) {
-            bytes += PNG_PASS_ROWS(height, pass) * rowBytes(columns);
-        }
-    }
-    return bytes;
-}
-
-std::uint32_t bigEndianAt(ByteView bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} << 24U | std::uint32_t{bytes[at + 1]} << 16U | std::uint32_t{bytes[at + 2]} << 8U |
-           bytes[at + 3];
-}
-
-/// Throws when the data of the rows inflates to more than the rows take. libpng would tell of it only once it has
-/// inflated all there is, up to a thousand times the file's bytes; this inflates no more than the rows take, and one
-/// byte. The data ends where the file does, at the end chunk, or where its stream ends or breaks: all else that may be
-/// wrong with it is libpng's to tell.
-void checkPngData(ByteView file, std::uint64_t rowBytes) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        throw std::bad_alloc();
-    }
-    const std::unique_ptr<z_stream, decltype(&inflateEnd)> end(&stream, inflateEnd);
-    std::array<Bytef, 16 * limits::KiB> scratch{};
-    std::uint64_t inflated = 0;
-    constexpr std::size_t HEAD = 8;
-    constexpr std::size_t CHECKSUM = 4;
-    for (std::size_t at = PNG_SIGNATURE_BYTES; file.size() - at >= HEAD;) {
-        const std::size_t length = std::min<std::size_t>(bigEndianAt(file, at), file.size() - at - HEAD);
-        const auto type = asText(file).substr(at + 4, 4);
-        if (type == "IEND") {
-            return;
-        }
-        if (type == "IDAT") {
-            stream.next_in = const_cast<Bytef*>(file.data() + at + HEAD);
-            stream.avail_in = static_cast<uInt>(length);
-            while (stream.avail_in > 0) {
-                stream.next_out = scratch.data();
-                stream.avail_out = static_cast<uInt>(std::min<std::uint64_t>(scratch.size(), rowBytes - inflated + 1));
-                const int status = inflate(&stream, Z_NO_FLUSH);
-                inflated += static_cast<std::uint64_t>(stream.next_out - scratch.data());
-                if (inflated > rowBytes) {
-                    throw damaged("IDAT: Too much image data");
-                }
-                if (status != Z_OK) {
-                    return;
-                }
-            }
-        }
-        at += HEAD + length + std::min(CHECKSUM, file.size() - at - HEAD - length);
-    }
-}
-
 /// Reads the rows as bytes R, G, B, A of 8 bits each, as the general loader gave them: 16 bits are cut to their high
 /// 8. Then reads the file to its end, so that data cut short or left over is told.
 bool readPngRows(PngReader& reader, png_bytepp rows) {
@@ -224,7 +175,9 @@ bool readPngRows(PngReader& reader, png_bytepp rows) {
     png_set_filler(reader.png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(reader.png);
     png_read_update_info(reader.png, reader.info);
+    reader.readPastRows = 0;
     png_read_image(reader.png, rows);
+    reader.readPastRows.reset();
     png_read_end(reader.png, nullptr);
     return true;
 }
@@ -237,7 +190,6 @@ Pixels decodePng(ByteView file) {
     const auto width = static_cast<int>(png_get_image_width(reader.png, reader.info));
     const auto height = static_cast<int>(png_get_image_height(reader.png, reader.info));
     checkSize(width, height);
-    checkPngData(file, pngRowBytes(reader));
     Pixels pixels(width, height);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
