@@ -3,9 +3,9 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Limits.h"
 #include "platform/render/Pixels.h"
+#include "support/Samples.h"
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <zlib.h>
 
 namespace zorbel::test {
@@ -14,17 +14,6 @@ namespace {
 using namespace platform;
 
 constexpr int SIDE = limits::PICTURE_SIDE;
-
-std::string bigEndian(std::uint32_t value) {
-    return {static_cast<char>(value >> 24U), static_cast<char>(value >> 16U), static_cast<char>(value >> 8U),
-            static_cast<char>(value)};
-}
-
-std::string pngChunk(std::string_view type, std::string_view data) {
-    const std::string typed = std::string(type) + std::string(data);
-    const auto sum = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
-    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(static_cast<std::uint32_t>(sum));
-}
 
 std::string pngOf(int side, const std::string& data) {
     const auto sideBytes = bigEndian(static_cast<std::uint32_t>(side));
@@ -89,33 +78,13 @@ std::string runningOnPngOf(int side) {
                            bigEndian(static_cast<std::uint32_t>((inflated % ADLER_BASE) << 16U | 1U)));
 }
 
-std::string jpegOf(int side, bool arithmetic) {
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = jpeg.image_height = static_cast<JDIMENSION>(side);
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jpeg);
-    jpeg.arith_code = arithmetic ? TRUE : FALSE;
-    jpeg_start_compress(&jpeg, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side * 3; ++x) {
-            row[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>((x * 7919U + y * 104729U) >> 7U);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&jpeg, rows, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    std::string file(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return file;
+/// A JPEG with some grain, as a photograph has.
+std::string grainyJpegOf(int side, bool arithmetic) {
+    const auto grain = [](int x, int y) {
+        const auto level = [y](int at) { return (static_cast<std::uint32_t>(at) * 7919U + y * 104729U) >> 7U & 0xFFU; };
+        return level(3 * x) << 16U | level(3 * x + 1) << 8U | level(3 * x + 2);
+    };
+    return jpegOf(side, side, {.arithmetic = arithmetic, .quality = 50, .pattern = grain});
 }
 
 void decode(benchmark::State& state, const std::string& file) {
@@ -141,11 +110,11 @@ void pngRunningOn(benchmark::State& state) {
 }
 
 void huffmanJpeg(benchmark::State& state) {
-    decode(state, jpegOf(SIDE, false));
+    decode(state, grainyJpegOf(SIDE, false));
 }
 
 void arithmeticJpeg(benchmark::State& state) {
-    decode(state, jpegOf(SIDE, true));
+    decode(state, grainyJpegOf(SIDE, true));
 }
 
 BENCHMARK(genuinePng)->Arg(512)->Arg(SIDE)->Unit(benchmark::kMillisecond);

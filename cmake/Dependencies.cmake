@@ -9,7 +9,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(Drawing REQUIRED IMPORTED_TARGET librsvg-2.0 cairo pixman-1 pangocairo pangoft2 fontconfig gdk-pixbuf-2.0 glib-2.0)
-pkg_check_modules(Pictures REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+pkg_check_modules(Pictures REQUIRED IMPORTED_TARGET libpng libjpeg)
 pkg_check_modules(Curl REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(Mp3 REQUIRED IMPORTED_TARGET libmpg123)

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <jpeglib.h>
+#include <vector>
 #include <zip.h>
 
 namespace zorbel::test {
@@ -78,16 +81,6 @@ std::uint32_t crc32Of(std::string_view bytes) {
     return ~crc;
 }
 
-std::string bigEndian(std::uint32_t value) {
-    return {static_cast<char>(value >> 24U), static_cast<char>(value >> 16U), static_cast<char>(value >> 8U),
-            static_cast<char>(value)};
-}
-
-std::string pngChunk(std::string_view type, std::string_view data) {
-    const std::string typed = std::string(type).append(data);
-    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc32Of(typed));
-}
-
 /// A zlib stream that stores the bytes as they are.
 std::string stored(std::string_view bytes) {
     constexpr std::size_t MOST = 0xFFFF;
@@ -112,6 +105,77 @@ std::string stored(std::string_view bytes) {
 }
 
 } // namespace
+
+std::string bigEndian(std::uint32_t value) {
+    return {static_cast<char>(value >> 24U), static_cast<char>(value >> 16U), static_cast<char>(value >> 8U),
+            static_cast<char>(value)};
+}
+
+std::string pngChunk(std::string_view type, std::string_view data) {
+    const std::string typed = std::string(type).append(data);
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc32Of(typed));
+}
+
+std::uint32_t patternAt(int x, int y) {
+    const auto level = [](int value) { return static_cast<std::uint32_t>(value & 0xFF); };
+    return level(x * 3) << 16 | level(y * 2) << 8 | level(x + y);
+}
+
+std::string jpegOf(int width, int height, const JpegForm& form) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = static_cast<JDIMENSION>(width);
+    jpeg.image_height = static_cast<JDIMENSION>(height);
+    using enum JpegForm::Colors;
+    jpeg.in_color_space = form.colors == Grey ? JCS_GRAYSCALE : form.colors == Cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg.input_components = form.colors == Grey ? 1 : form.colors == Cmyk ? 4 : 3;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, form.quality, TRUE);
+    for (int component = 0; component < jpeg.num_components; ++component) {
+        jpeg.comp_info[component].h_samp_factor = jpeg.comp_info[component].v_samp_factor = 1;
+    }
+    jpeg.arith_code = form.arithmetic ? TRUE : FALSE;
+    jpeg.restart_interval = form.restartInterval;
+    std::vector<jpeg_scan_info> scans;
+    if (form.scanForEachColor || form.spectralOnly) {
+        for (int component = 0; component < jpeg.num_components; ++component) {
+            scans.push_back({1, {component}, 0, form.spectralOnly ? 0 : 63, 0, 0});
+            if (form.spectralOnly) {
+                scans.push_back({1, {component}, 1, 63, 0, 0});
+            }
+        }
+        jpeg.scan_info = scans.data();
+        jpeg.num_scans = static_cast<int>(scans.size());
+    } else if (form.progressive) {
+        jpeg_simple_progression(&jpeg);
+    }
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * jpeg.input_components));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t color = form.pattern(x, y);
+            const std::uint8_t channels[] = {static_cast<std::uint8_t>(color >> 16),
+                                             static_cast<std::uint8_t>(color >> 8), static_cast<std::uint8_t>(color)};
+            for (int channel = 0; channel < jpeg.input_components; ++channel) {
+                row[static_cast<std::size_t>(x * jpeg.input_components + channel)] = form.colors == Grey ? channels[1]
+                                                                                     : channel == 3      ? 0xFF
+                                                                                                    : channels[channel];
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    std::string file(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return file;
+}
 
 std::string pngOf(int width, int height, int rows, bool interlaced) {
     constexpr char GREY_AND_ALPHA = 4;

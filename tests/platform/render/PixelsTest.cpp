@@ -8,7 +8,6 @@
 #include <fmt/core.h>
 #include <functional>
 #include <gmock/gmock.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <variant>
 #include <zlib.h>
@@ -16,82 +15,11 @@
 namespace zorbel::platform {
 namespace {
 
+using test::JpegForm;
+using test::jpegOf;
+using test::patternAt;
+using test::pngChunk;
 using testing::HasSubstr;
-
-/// A smooth picture, so that a JPEG of it at full quality stays within a few levels of it.
-std::uint32_t patternAt(int x, int y) {
-    const auto level = [](int value) { return static_cast<std::uint32_t>(value & 0xFF); };
-    return level(x * 3) << 16 | level(y * 2) << 8 | level(x + y);
-}
-
-/// How a JPEG of the pattern is written.
-struct JpegForm {
-    J_COLOR_SPACE colors = JCS_RGB;
-    bool progressive = false;
-    bool arithmetic = false;
-    /// Each colour in a scan of its own, as a baseline JPEG may be written.
-    bool scanForEachColor = false;
-    /// Of spectral selection alone, so that any of its scans may be repeated without the decoder taking it amiss.
-    bool spectralOnly = false;
-    unsigned restartInterval = 0;
-};
-
-std::string jpegOf(int width, int height, const JpegForm& form = {}) {
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = static_cast<JDIMENSION>(width);
-    jpeg.image_height = static_cast<JDIMENSION>(height);
-    jpeg.in_color_space = form.colors;
-    jpeg.input_components = form.colors == JCS_GRAYSCALE ? 1 : form.colors == JCS_CMYK ? 4 : 3;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 100, TRUE);
-    for (int component = 0; component < jpeg.num_components; ++component) {
-        jpeg.comp_info[component].h_samp_factor = jpeg.comp_info[component].v_samp_factor = 1;
-    }
-    jpeg.arith_code = form.arithmetic ? TRUE : FALSE;
-    jpeg.restart_interval = form.restartInterval;
-    std::vector<jpeg_scan_info> scans;
-    if (form.scanForEachColor || form.spectralOnly) {
-        for (int component = 0; component < jpeg.num_components; ++component) {
-            scans.push_back({1, {component}, 0, form.spectralOnly ? 0 : 63, 0, 0});
-            if (form.spectralOnly) {
-                scans.push_back({1, {component}, 1, 63, 0, 0});
-            }
-        }
-        jpeg.scan_info = scans.data();
-        jpeg.num_scans = static_cast<int>(scans.size());
-    } else if (form.progressive) {
-        jpeg_simple_progression(&jpeg);
-    }
-    jpeg_start_compress(&jpeg, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * jpeg.input_components));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t color = patternAt(x, y);
-            const std::uint8_t channels[] = {static_cast<std::uint8_t>(color >> 16),
-                                             static_cast<std::uint8_t>(color >> 8), static_cast<std::uint8_t>(color)};
-            for (int channel = 0; channel < jpeg.input_components; ++channel) {
-                // Grey is the green. CMYK is written inverted, 0 for full ink, and its black left out.
-                row[static_cast<std::size_t>(x * jpeg.input_components + channel)] = form.colors == JCS_GRAYSCALE
-                                                                                         ? channels[1]
-                                                                                     : channel == 3 ? 0xFF
-                                                                                                    : channels[channel];
-            }
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&jpeg, rows, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    std::string file(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return file;
-}
 
 /// How a PNG of the pattern is written.
 struct PngForm {
@@ -103,17 +31,6 @@ struct PngForm {
     /// Chunks put before the rows.
     std::string chunks;
 };
-
-std::string pngChunk(std::string_view type, std::string_view data) {
-    const auto bigEndian = [](std::uint32_t value) {
-        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    };
-    const std::string typed = std::string(type) + std::string(data);
-    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed +
-           bigEndian(static_cast<std::uint32_t>(
-               crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
-}
 
 /// The grey of the pattern, or its colour, at each bit depth: 16 bits repeat the byte, a palette has 256 greys.
 std::string pngOf(int width, int height, const PngForm& form = {}) {
@@ -303,10 +220,11 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
         {"JPEG with data after its end", jpeg + "trailing bytes", reference},
         {"JPEG with 100000 empty markers", markers, reference},
         {"JPEG with markers between its scans", betweenScans, reference},
-        {"greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JCS_GRAYSCALE}), grey, 2},
-        {"progressive greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JCS_GRAYSCALE, .progressive = true}), grey, 2},
-        {"CMYK JPEG", jpegOf(SIDE, SIDE, {.colors = JCS_CMYK}), expected(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_RGB}),
-         4},
+        {"greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Grey}), grey, 2},
+        {"progressive greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Grey, .progressive = true}),
+         grey, 2},
+        {"CMYK JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Cmyk}),
+         expected(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_RGB}), 4},
         {"RGBA PNG", pngOf(SIDE, SIDE, {.alpha = 0x80}), expected(SIDE, SIDE, {.alpha = 0x80})},
         {"16-bit RGB PNG", pngOf(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_RGB, .depth = 16}),
          expected(SIDE, SIDE, {.colorType = PNG_COLOR_TYPE_RGB})},
