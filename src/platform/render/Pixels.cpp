@@ -85,7 +85,8 @@ Error damaged(const char* reason) {
 /// Each name is ended by a nul. Every chunk but those that make the pixels is skipped unread, as the general loader
 /// ignored them: no gamma or profile applies, and no text or profile is ever inflated.
 constexpr std::string_view IGNORED_PNG_CHUNKS{
-    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt", 17 * 5};
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt",
+    std::size_t{17} * 5};
 
 /// The chunks that make the pixels. A damaged one of them, which libpng would drop after a warning, is damage to the
 /// picture.

@@ -75,6 +75,19 @@ void tell(const std::string& line) {
 
 enum class Found { Nothing, File, Other };
 
+/// Whether nothing is at the path, as the writes go there, through links. What cannot be looked up, as behind a link
+/// loop, is not taken for missing.
+bool isMissing(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+        return false;
+    }
+    if (errno != ENOENT) {
+        throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(errno)));
+    }
+    return true;
+}
+
 /// A link that leads nowhere is moved aside and back as a file would be. What cannot be looked up, through a link loop
 /// or a folder that cannot be searched say, is not taken for missing.
 Found kindOf(const std::string& path) {
@@ -400,6 +413,13 @@ std::optional<std::string> closeStage(const File& stage, const Gate& held, bool 
     return std::nullopt;
 }
 
+/// Puts back what the steps changed and then closes the stage. Gives the reason why its undo is still owed, if it is.
+std::optional<std::string> undoAndClose(const File& dataFolder, const File& stage, const std::vector<Step>& steps,
+                                        const Gate& held, bool durable) {
+    auto failure = undo(dataFolder, stage, steps, held, durable);
+    return failure ? failure : closeStage(stage, held, durable);
+}
+
 /// Moves what is in the stage's place, whatever it is, to "<stage>.damaged-<n>", under the first free number, where no
 /// start looks for a stage again; or removes it when it cannot be moved. One trace line names it.
 void setAside(const File& stage, const std::string& reason, const Gate& held) {
@@ -460,11 +480,7 @@ std::optional<std::string> recoverStage(const File& dataFolder, const File& stag
         remove(stage, held);
         return std::nullopt;
     }
-    auto failure = undo(dataFolder, stage, *steps, held, durable);
-    if (!failure) {
-        failure = closeStage(stage, held, durable);
-    }
-    if (failure) {
+    if (const auto failure = undoAndClose(dataFolder, stage, *steps, held, durable)) {
         const auto reason = owed(stage, *failure);
         tell(reason);
         return reason;
@@ -490,21 +506,22 @@ std::optional<std::string> settle(const File& dataFolder, const Gate& held, bool
     std::vector<File> stages;
     std::optional<std::string> failure;
     const auto temp = dataFolder.resolvePath("temp").nativePath();
+    std::error_code listing;
     try {
-        std::error_code error;
-        fs::directory_iterator entry(temp, error);
-        for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        fs::directory_iterator entry(temp, listing);
+        for (const fs::directory_iterator end; !listing && entry != end; entry.increment(listing)) {
             if (entry->path().extension() == STAGE_EXTENSION) {
                 stages.emplace_back(entry->path());
             }
         }
-        if (error && error != std::errc::no_such_file_or_directory) {
-            throw fs::filesystem_error("", temp, error);
-        }
-    } catch (const std::exception& error) {
-        const auto* const reason = dynamic_cast<const fs::filesystem_error*>(&error);
-        failure = oneLine(fmt::format("The half-done installs in {} cannot be looked for: {}", temp,
-                                      reason ? reason->code().message() : error.what()));
+    } catch (const std::exception& thrown) {
+        failure = thrown.what(); // out of memory
+    }
+    if (listing && listing != std::errc::no_such_file_or_directory) {
+        failure = listing.message();
+    }
+    if (failure) {
+        failure = oneLine(fmt::format("The half-done installs in {} cannot be looked for: {}", temp, *failure));
         tell(*failure);
     }
     for (const auto& stage : stages) {
@@ -603,24 +620,12 @@ std::string StagedFiles::plan() const {
         }
         steps.push_back({kind, std::move(path)});
     };
-    // As the writes go, through links. What cannot be looked up, as behind a link loop, is not taken for missing.
-    const auto isMissing = [&](const std::string& folder) {
-        const auto path = _dataFolder.nativePath() + "/" + folder;
-        struct stat status {};
-        if (stat(path.c_str(), &status) == 0) {
-            return false;
-        }
-        if (errno != ENOENT) {
-            throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(errno)));
-        }
-        return true;
-    };
     const auto addFolders = [&](std::string_view path) {
         // Once one is missing, so are those below it.
         bool missing = false;
         for (auto end = path.find('/'); end != std::string_view::npos; end = path.find('/', end + 1)) {
             const auto [folder, isNew] = seen.emplace(path.substr(0, end));
-            missing = missing || (isNew && isMissing(*folder));
+            missing = missing || (isNew && isMissing(_dataFolder.nativePath() + "/" + *folder));
             if (isNew && missing) {
                 add(folders, Step::MADE_FOLDER, *folder);
             }
@@ -685,13 +690,7 @@ void StagedFiles::commit(const std::function<void()>& seal) {
         // Inside the folder that this copy holds alone. What cannot be undone there now is left, with the journal, to
         // be undone before the next commit, or at the folder's next start.
         const std::vector<Step> taken(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(begun));
-        auto failure = undo(_dataFolder, _folder, taken, _held, system._durable);
-        if (!failure && !steps.empty()) {
-            failure = closeStage(_folder, _held, system._durable);
-        } else if (!failure) {
-            remove(_folder, _held);
-        }
-        if (failure) {
+        if (const auto failure = undoAndClose(_dataFolder, _folder, taken, _held, system._durable)) {
             tell(owed(_folder, *failure));
         }
         _ended = true;
