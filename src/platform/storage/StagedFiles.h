@@ -50,18 +50,19 @@ public:
     struct Step;
 
 private:
-    /// Runs the work of a step that changes the file, or fails it.
-    using Gate = std::function<void(const File& file, const std::function<void()>& work)>;
+    /// Runs the work of a step that changes the file inside a check, or fails it.
+    using Check = std::function<void(const File& file, const std::function<void()>& work)>;
 
     [[nodiscard]] std::string relativePath(const File& file) const;
     [[nodiscard]] std::string plan() const;
-    /// Gives the folders whose entries the steps have changed. Counts in `begun` the steps whose changes have begun.
-    std::set<std::string> take(const std::vector<Step>& steps, const Gate& step, std::size_t& begun) const;
+    /// Applies the steps, each through `gated`. Gives the folders whose entries they have changed. Counts in `begun`
+    /// the steps whose changes have begun.
+    std::set<std::string> apply(const std::vector<Step>& steps, const Check& gated, std::size_t& begun) const;
 
     File _dataFolder;
     File _folder;
     /// Runs the work inside the check of the held folder, or fails it. It outlives the file system if need be.
-    Gate _held;
+    Check _held;
     /// Relative to the data folder.
     std::set<std::string> _files;
     std::set<std::string> _sealed;
