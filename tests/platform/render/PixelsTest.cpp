@@ -466,5 +466,78 @@ TEST(Pictures, RefuseADamagedChunkThatMakesThePixelsAndPassOverTheOthers) {
     }
 }
 
+TEST(Pictures, ShowATransparencyThatLibpngMendsOrThatCannotChangeAPixelAndRefuseOneThatItDrops) {
+    constexpr int SIDE = 16;
+    const auto withChunks = [](const std::string& png, const std::string& chunks) {
+        std::string file = png;
+        return file.insert(file.find("IDAT") - 4, chunks);
+    };
+    const auto transparency = [](std::string_view data) { return pngChunk("tRNS", data); };
+    const auto badChecksum = [](std::string chunk) {
+        chunk.back() ^= 1;
+        return chunk;
+    };
+    // A transparent colour with bits set above the depth is shown as its twin without them, one that the pattern has:
+    // grey 0 on its first row at 1 bit and at 8, grey 2 on its second at 4 bits, and 3, 0, 1 at its second pixel.
+    const PngForm grey1{.colorType = PNG_COLOR_TYPE_GRAY, .depth = 1};
+    const PngForm grey4{.colorType = PNG_COLOR_TYPE_GRAY, .depth = 4};
+    const PngForm grey8{.colorType = PNG_COLOR_TYPE_GRAY};
+    const PngForm rgb{.colorType = PNG_COLOR_TYPE_RGB};
+    const PngForm rgba{.alpha = 0x80};
+    const PngForm greyAlpha{.colorType = PNG_COLOR_TYPE_GA, .alpha = 0x40};
+    const std::string opaqueGrey = pngOf(SIDE, SIDE, grey8);
+    const std::string black(2, '\0');
+    struct Case {
+        std::string name;
+        std::string file;
+        /// The file that it shows as, or the reason for which it is refused.
+        std::string shownAs;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"1-bit grey with the transparent grey 0xFFFE", withChunks(pngOf(SIDE, SIDE, grey1), transparency("\xFF\xFE")),
+         withChunks(pngOf(SIDE, SIDE, grey1), transparency(black))},
+        {"4-bit grey with the transparent grey 0x0F12", withChunks(pngOf(SIDE, SIDE, grey4), transparency("\x0F\x12")),
+         withChunks(pngOf(SIDE, SIDE, grey4), transparency(std::string("\0\2", 2)))},
+        {"8-bit grey with the transparent grey 0xFF00", withChunks(opaqueGrey, transparency(std::string("\xFF\0", 2))),
+         withChunks(opaqueGrey, transparency(black))},
+        {"8-bit RGB with the transparent colour 0xFF03 0x7F00 0x0101",
+         withChunks(pngOf(SIDE, SIDE, rgb), transparency(std::string("\xFF\x03\x7F\0\x01\x01", 6))),
+         withChunks(pngOf(SIDE, SIDE, rgb), transparency(std::string("\0\x03\0\0\0\x01", 6)))},
+        {"RGBA with a transparent colour", withChunks(pngOf(SIDE, SIDE, rgba), transparency(std::string(6, '\0'))),
+         pngOf(SIDE, SIDE, rgba)},
+        {"grey and alpha with a transparent grey",
+         withChunks(pngOf(SIDE, SIDE, greyAlpha), transparency(std::string("\0\x02", 2))),
+         pngOf(SIDE, SIDE, greyAlpha)},
+        {"grey and alpha with a damaged transparent grey",
+         withChunks(pngOf(SIDE, SIDE, greyAlpha), badChecksum(transparency(std::string("\0\x02", 2)))),
+         pngOf(SIDE, SIDE, greyAlpha)},
+
+        {"8-bit grey with a wrong checksum of its transparent grey",
+         withChunks(opaqueGrey, badChecksum(transparency(black))), "", "tRNS: CRC error"},
+        {"8-bit grey with a damaged transparent grey, then a whole one",
+         withChunks(opaqueGrey, badChecksum(transparency(black)) + transparency(black)), "", "tRNS: CRC error"},
+        {"palette with more transparency than colours",
+         pngOf(SIDE, SIDE,
+               {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 4, .chunks = transparency(std::string(17, '\x80'))}),
+         "", "tRNS: invalid"},
+    };
+    for (const auto& [name, file, shownAs, reason] : cases) {
+        if (!reason.empty()) {
+            EXPECT_EQ(errorOf(file), "The picture is damaged: " + reason) << name;
+            continue;
+        }
+        try {
+            // The twin shows something transparent, so that a transparency lost or gained is seen.
+            const Pixels twin = Pixels::decode(asBytes(shownAs));
+            ASSERT_GT(std::ranges::count_if(twin.data(), [](std::uint32_t pixel) { return pixel >> 24 != 0xFF; }), 0)
+                << name;
+            EXPECT_EQ(farthest(Pixels::decode(asBytes(file)), twin), 0) << name;
+        } catch (const Error& error) {
+            ADD_FAILURE() << name << ": " << error.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace zorbel::platform
