@@ -298,7 +298,8 @@ JpegReader::JpegReader() {
 
 /// Whether the JPEG's header, the segments before its first scan, tells of arithmetic coding: a frame of one of its
 /// kinds, or the tables that condition it. Few programs show such a picture, and libjpeg makes up what is missing of
-/// its data without a word. Where the segments go wrong, libjpeg tells how.
+/// its data without a word. The segments are stepped over as libjpeg steps over them; where they go wrong otherwise,
+/// such as a byte between them or one that runs past the end, libjpeg tells how.
 bool isArithmeticCoded(ByteView file) {
     constexpr std::uint8_t FIRST_ARITHMETIC = 0xC9; // SOF9; DAC and the arithmetic frames follow up to SOF15.
     constexpr std::uint8_t LAST_ARITHMETIC = 0xCF;
@@ -312,8 +313,10 @@ bool isArithmeticCoded(ByteView file) {
         if (marker == START_OF_SCAN || marker == 0xD8 || marker == 0xD9) {
             return false;
         }
-        // A fill byte, a marker without a segment, or a segment with its length.
-        at += marker == 0xFF ? 1 : standsAlone(marker) ? 2 : 2 + (std::size_t{file[at + 2]} << 8U | file[at + 3]);
+        // A fill byte, a marker without a segment, or a segment with its length, which counts itself: libjpeg steps
+        // over the length at least, whatever it says, or refuses it in the segments that it reads.
+        const std::size_t length = std::max<std::size_t>(std::size_t{file[at + 2]} << 8U | file[at + 3], 2);
+        at += marker == 0xFF ? 1 : standsAlone(marker) ? 2 : 2 + length;
     }
     return false;
 }

@@ -219,6 +219,9 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
         {"JPEG with the largest restart interval", jpegOf(SIDE, SIDE, {.restartInterval = 65535}), reference},
         {"JPEG with data after its end", jpeg + "trailing bytes", reference},
         {"JPEG with 100000 empty markers", markers, reference},
+        {"JPEG with segments of lengths 0 and 1",
+         jpeg.substr(0, 2) + std::string("\xFF\xE1\x00\x00\xFF\xFE\x00\x01\xFF\xEE\x00\x00", 12) + jpeg.substr(2),
+         reference},
         {"JPEG with markers between its scans", betweenScans, reference},
         {"greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Grey}), grey, 2},
         {"progressive greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Grey, .progressive = true}),
@@ -403,7 +406,7 @@ TEST(Pictures, RefuseArithmeticCodingFromTheHeader) {
     const std::string conditioned =
         huffman.substr(0, 2) + std::string("\xFF\xCC\x00\x04\x00\x10", 6) + huffman.substr(2);
     const std::string header = arithmetic.substr(0, arithmetic.find("\xFF\xDA"));
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"arithmetic-coded JPEG", arithmetic},
         {"progressive arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.progressive = true, .arithmetic = true})},
         {"arithmetic-coded JPEG cut at half, with its end put after it",
@@ -413,6 +416,27 @@ TEST(Pictures, RefuseArithmeticCodingFromTheHeader) {
         {"differential arithmetic-coded JPEG", withMarker(arithmetic, '\xCD')},
         {"JPEG with conditioning tables", conditioned},
     };
+    // Segments put before the others, which libjpeg steps over as it reads them: a length below 2 as if it were 2.
+    const std::pair<std::string_view, std::string_view> segments[] = {
+        {"nothing", ""},
+        {"an APP1 of length 0", {"\xFF\xE1\x00\x00", 4}},
+        {"a COM of length 1", {"\xFF\xFE\x00\x01", 4}},
+        {"an APP0 of length 1", {"\xFF\xE0\x00\x01", 4}},
+        {"an APP14 of length 0", {"\xFF\xEE\x00\x00", 4}},
+        {"a DNL of length 0", {"\xFF\xDC\x00\x00", 4}},
+        {"fill bytes before a COM", {"\xFF\xFF\xFF\xFE\x00\x02", 6}},
+        {"a restart and a TEM", {"\xFF\xD0\xFF\x01", 4}},
+    };
+    const std::size_t scan = arithmetic.find("\xFF\xDA");
+    // Ten bytes of the scan's data, which libjpeg would make the rest up after.
+    const std::string cut =
+        arithmetic.substr(0, scan + 2 + static_cast<std::uint8_t>(arithmetic[scan + 3]) + 10) + "\xFF\xD9";
+    for (const auto& [what, segment] : segments) {
+        for (const auto& [form, file] : {std::pair{"whole", arithmetic}, std::pair{"with its scan cut", cut}}) {
+            cases.emplace_back(fmt::format("arithmetic-coded JPEG {} with {}", form, what),
+                               file.substr(0, 2).append(segment).append(file.substr(2)));
+        }
+    }
     for (const auto& [name, file] : cases) {
         EXPECT_EQ(errorOf(file), "The picture uses arithmetic coding, which is not supported") << name;
     }
