@@ -88,9 +88,12 @@ constexpr std::string_view IGNORED_PNG_CHUNKS{
     "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt",
     std::size_t{17} * 5};
 
-/// The chunks that make the pixels. A damaged one of them, which libpng would drop after a warning, is damage to the
-/// picture.
-constexpr std::array<std::string_view, 4> PIXEL_PNG_CHUNKS{"IHDR", "PLTE", "IDAT", "tRNS"};
+/// The chunks that make the pixels, but for a tRNS. A damaged one of them, which libpng would drop after a warning, is
+/// damage to the picture.
+constexpr std::array<std::string_view, 3> PIXEL_PNG_CHUNKS{"IHDR", "PLTE", "IDAT"};
+/// Ended by a nul, as `IGNORED_PNG_CHUNKS`. It is judged by what libpng made of it: see
+/// `PngReader::transparencyChunks`.
+constexpr std::string_view TRANSPARENCY_CHUNK = "tRNS";
 
 /// What libpng reads from. It is C, so that its failures leave it by a jump, which no C++ frame may be crossed by.
 struct PngReader {
@@ -99,10 +102,22 @@ struct PngReader {
     /// While the rows are read: how much of the file libpng has read since they were all done.
     std::optional<std::size_t> readPastRows;
     std::array<char, 200> failure{};
+    /// The tRNS chunks that libpng has read. It takes one at most, and drops one that it warns of, such as one with a
+    /// wrong checksum, unless it mends it in place, as when a transparent colour has bits set above the depth.
+    int transparencyChunks = 0;
+    /// Whether a tRNS is skipped unread, as beside an alpha channel, where it cannot change a pixel and libpng would
+    /// refuse it.
+    bool skipsTransparency = false;
+    /// Whether the chunk that libpng reads is a tRNS that it does not skip.
+    bool readsTransparency = false;
+    /// The last warning about such a chunk.
+    std::array<char, 200> transparencyWarning{};
     png_structp png = nullptr;
     png_infop info = nullptr;
 
     explicit PngReader(ByteView bytes);
+    /// Told of each chunk once libpng has read its type, and done with the chunk before it.
+    void beginChunk(std::string_view type);
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
     ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -122,9 +137,14 @@ PngReader::PngReader(ByteView bytes) : file(bytes) {
         std::snprintf(reason.data(), reason.size(), "%s", message);
         png_longjmp(decoder, 1);
     };
-    // A warning about a chunk begins with its name. Those about the chunks that are skipped unread change nothing.
+    // A warning about a chunk begins with its name. Those about the chunks that are skipped unread change nothing, nor
+    // does one about a tRNS that libpng takes, mended.
     const auto warn = [](png_structp decoder, png_const_charp message) {
-        if (std::ranges::find(PIXEL_PNG_CHUNKS, std::string_view(message).substr(0, 4)) != PIXEL_PNG_CHUNKS.end()) {
+        auto& reader = *static_cast<PngReader*>(png_get_error_ptr(decoder));
+        if (reader.readsTransparency) {
+            std::snprintf(reader.transparencyWarning.data(), reader.transparencyWarning.size(), "%s", message);
+        } else if (std::ranges::find(PIXEL_PNG_CHUNKS, std::string_view(message).substr(0, 4)) !=
+                   PIXEL_PNG_CHUNKS.end()) {
             png_error(decoder, message);
         }
     };
@@ -144,6 +164,10 @@ PngReader::PngReader(ByteView bytes) : file(bytes) {
         }
         std::memcpy(data, reader.file.data() + reader.at, size);
         reader.at += size;
+        // A chunk's length and type.
+        if (png_get_io_state(decoder) == (PNG_IO_READING | PNG_IO_CHUNK_HDR) && size == 8) {
+            reader.beginChunk(asText(ByteView(data, size)).substr(4));
+        }
     });
     // What libpng would pass over as benign, such as a wrong checksum of the rows, is damage to the picture.
     png_set_benign_errors(png, 0);
@@ -153,6 +177,16 @@ PngReader::PngReader(ByteView bytes) : file(bytes) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, asBytes(IGNORED_PNG_CHUNKS).data(),
                                 static_cast<int>(IGNORED_PNG_CHUNKS.size() / 5));
+}
+
+void PngReader::beginChunk(std::string_view type) {
+    // The colour type is known from the chunk after the header on.
+    if (!skipsTransparency && (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0) {
+        skipsTransparency = true;
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, asBytes(TRANSPARENCY_CHUNK).data(), 1);
+    }
+    readsTransparency = type == TRANSPARENCY_CHUNK && !skipsTransparency;
+    transparencyChunks += readsTransparency ? 1 : 0;
 }
 
 /// False when libpng refuses the header.
@@ -187,6 +221,10 @@ Pixels decodePng(ByteView file) {
     PngReader reader(file);
     if (!readPngHeader(reader)) {
         throw damaged(reader.failure.data());
+    }
+    // Each tRNS that libpng read must be the one that it took. One after the rows' data it refuses as out of place.
+    if (reader.transparencyChunks > (png_get_valid(reader.png, reader.info, PNG_INFO_tRNS) != 0 ? 1 : 0)) {
+        throw damaged(reader.transparencyWarning.front() != '\0' ? reader.transparencyWarning.data() : "tRNS: dropped");
     }
     const auto width = static_cast<int>(png_get_image_width(reader.png, reader.info));
     const auto height = static_cast<int>(png_get_image_height(reader.png, reader.info));
@@ -260,7 +298,8 @@ JpegReader::JpegReader() {
 
 /// Whether the JPEG's header, the segments before its first scan, tells of arithmetic coding: a frame of one of its
 /// kinds, or the tables that condition it. Few programs show such a picture, and libjpeg makes up what is missing of
-/// its data without a word. Where the segments go wrong, libjpeg tells how.
+/// its data without a word. The segments are stepped over as libjpeg steps over them; where they go wrong otherwise,
+/// such as a byte between them or one that runs past the end, libjpeg tells how.
 bool isArithmeticCoded(ByteView file) {
     constexpr std::uint8_t FIRST_ARITHMETIC = 0xC9; // SOF9; DAC and the arithmetic frames follow up to SOF15.
     constexpr std::uint8_t LAST_ARITHMETIC = 0xCF;
@@ -274,8 +313,10 @@ bool isArithmeticCoded(ByteView file) {
         if (marker == START_OF_SCAN || marker == 0xD8 || marker == 0xD9) {
             return false;
         }
-        // A fill byte, a marker without a segment, or a segment with its length.
-        at += marker == 0xFF ? 1 : standsAlone(marker) ? 2 : 2 + (std::size_t{file[at + 2]} << 8U | file[at + 3]);
+        // A fill byte, a marker without a segment, or a segment with its length, which counts itself: libjpeg steps
+        // over the length at least, whatever it says, or refuses it in the segments that it reads.
+        const std::size_t length = std::max<std::size_t>(std::size_t{file[at + 2]} << 8U | file[at + 3], 2);
+        at += marker == 0xFF ? 1 : standsAlone(marker) ? 2 : 2 + length;
     }
     return false;
 }

@@ -219,6 +219,9 @@ TEST(Pictures, ShowWholeWhatTheirFormatHoldsAndRefuseWhatTheirLibraryCallsDamage
         {"JPEG with the largest restart interval", jpegOf(SIDE, SIDE, {.restartInterval = 65535}), reference},
         {"JPEG with data after its end", jpeg + "trailing bytes", reference},
         {"JPEG with 100000 empty markers", markers, reference},
+        {"JPEG with segments of lengths 0 and 1",
+         jpeg.substr(0, 2) + std::string("\xFF\xE1\x00\x00\xFF\xFE\x00\x01\xFF\xEE\x00\x00", 12) + jpeg.substr(2),
+         reference},
         {"JPEG with markers between its scans", betweenScans, reference},
         {"greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Grey}), grey, 2},
         {"progressive greyscale JPEG", jpegOf(SIDE, SIDE, {.colors = JpegForm::Colors::Grey, .progressive = true}),
@@ -403,7 +406,7 @@ TEST(Pictures, RefuseArithmeticCodingFromTheHeader) {
     const std::string conditioned =
         huffman.substr(0, 2) + std::string("\xFF\xCC\x00\x04\x00\x10", 6) + huffman.substr(2);
     const std::string header = arithmetic.substr(0, arithmetic.find("\xFF\xDA"));
-    const std::vector<std::pair<std::string, std::string>> cases = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"arithmetic-coded JPEG", arithmetic},
         {"progressive arithmetic-coded JPEG", jpegOf(SIDE, SIDE, {.progressive = true, .arithmetic = true})},
         {"arithmetic-coded JPEG cut at half, with its end put after it",
@@ -413,6 +416,27 @@ TEST(Pictures, RefuseArithmeticCodingFromTheHeader) {
         {"differential arithmetic-coded JPEG", withMarker(arithmetic, '\xCD')},
         {"JPEG with conditioning tables", conditioned},
     };
+    // Segments put before the others, which libjpeg steps over as it reads them: a length below 2 as if it were 2.
+    const std::pair<std::string_view, std::string_view> segments[] = {
+        {"nothing", ""},
+        {"an APP1 of length 0", {"\xFF\xE1\x00\x00", 4}},
+        {"a COM of length 1", {"\xFF\xFE\x00\x01", 4}},
+        {"an APP0 of length 1", {"\xFF\xE0\x00\x01", 4}},
+        {"an APP14 of length 0", {"\xFF\xEE\x00\x00", 4}},
+        {"a DNL of length 0", {"\xFF\xDC\x00\x00", 4}},
+        {"fill bytes before a COM", {"\xFF\xFF\xFF\xFE\x00\x02", 6}},
+        {"a restart and a TEM", {"\xFF\xD0\xFF\x01", 4}},
+    };
+    const std::size_t scan = arithmetic.find("\xFF\xDA");
+    // Ten bytes of the scan's data, which libjpeg would make the rest up after.
+    const std::string cut =
+        arithmetic.substr(0, scan + 2 + static_cast<std::uint8_t>(arithmetic[scan + 3]) + 10) + "\xFF\xD9";
+    for (const auto& [what, segment] : segments) {
+        for (const auto& [form, file] : {std::pair{"whole", arithmetic}, std::pair{"with its scan cut", cut}}) {
+            cases.emplace_back(fmt::format("arithmetic-coded JPEG {} with {}", form, what),
+                               file.substr(0, 2).append(segment).append(file.substr(2)));
+        }
+    }
     for (const auto& [name, file] : cases) {
         EXPECT_EQ(errorOf(file), "The picture uses arithmetic coding, which is not supported") << name;
     }
@@ -462,6 +486,79 @@ TEST(Pictures, RefuseADamagedChunkThatMakesThePixelsAndPassOverTheOthers) {
             EXPECT_EQ(farthest(shown, Pixels::decode(asBytes(palette))), 0) << kind;
         } catch (const Error& error) {
             ADD_FAILURE() << kind << ": " << error.what();
+        }
+    }
+}
+
+TEST(Pictures, ShowATransparencyThatLibpngMendsOrThatCannotChangeAPixelAndRefuseOneThatItDrops) {
+    constexpr int SIDE = 16;
+    const auto withChunks = [](const std::string& png, const std::string& chunks) {
+        std::string file = png;
+        return file.insert(file.find("IDAT") - 4, chunks);
+    };
+    const auto transparency = [](std::string_view data) { return pngChunk("tRNS", data); };
+    const auto badChecksum = [](std::string chunk) {
+        chunk.back() ^= 1;
+        return chunk;
+    };
+    // A transparent colour with bits set above the depth is shown as its twin without them, one that the pattern has:
+    // grey 0 on its first row at 1 bit and at 8, grey 2 on its second at 4 bits, and 3, 0, 1 at its second pixel.
+    const PngForm grey1{.colorType = PNG_COLOR_TYPE_GRAY, .depth = 1};
+    const PngForm grey4{.colorType = PNG_COLOR_TYPE_GRAY, .depth = 4};
+    const PngForm grey8{.colorType = PNG_COLOR_TYPE_GRAY};
+    const PngForm rgb{.colorType = PNG_COLOR_TYPE_RGB};
+    const PngForm rgba{.alpha = 0x80};
+    const PngForm greyAlpha{.colorType = PNG_COLOR_TYPE_GA, .alpha = 0x40};
+    const std::string opaqueGrey = pngOf(SIDE, SIDE, grey8);
+    const std::string black(2, '\0');
+    struct Case {
+        std::string name;
+        std::string file;
+        /// The file that it shows as, or the reason for which it is refused.
+        std::string shownAs;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"1-bit grey with the transparent grey 0xFFFE", withChunks(pngOf(SIDE, SIDE, grey1), transparency("\xFF\xFE")),
+         withChunks(pngOf(SIDE, SIDE, grey1), transparency(black))},
+        {"4-bit grey with the transparent grey 0x0F12", withChunks(pngOf(SIDE, SIDE, grey4), transparency("\x0F\x12")),
+         withChunks(pngOf(SIDE, SIDE, grey4), transparency(std::string("\0\2", 2)))},
+        {"8-bit grey with the transparent grey 0xFF00", withChunks(opaqueGrey, transparency(std::string("\xFF\0", 2))),
+         withChunks(opaqueGrey, transparency(black))},
+        {"8-bit RGB with the transparent colour 0xFF03 0x7F00 0x0101",
+         withChunks(pngOf(SIDE, SIDE, rgb), transparency(std::string("\xFF\x03\x7F\0\x01\x01", 6))),
+         withChunks(pngOf(SIDE, SIDE, rgb), transparency(std::string("\0\x03\0\0\0\x01", 6)))},
+        {"RGBA with a transparent colour", withChunks(pngOf(SIDE, SIDE, rgba), transparency(std::string(6, '\0'))),
+         pngOf(SIDE, SIDE, rgba)},
+        {"grey and alpha with a transparent grey",
+         withChunks(pngOf(SIDE, SIDE, greyAlpha), transparency(std::string("\0\x02", 2))),
+         pngOf(SIDE, SIDE, greyAlpha)},
+        {"grey and alpha with a damaged transparent grey",
+         withChunks(pngOf(SIDE, SIDE, greyAlpha), badChecksum(transparency(std::string("\0\x02", 2)))),
+         pngOf(SIDE, SIDE, greyAlpha)},
+
+        {"8-bit grey with a wrong checksum of its transparent grey",
+         withChunks(opaqueGrey, badChecksum(transparency(black))), "", "tRNS: CRC error"},
+        {"8-bit grey with a damaged transparent grey, then a whole one",
+         withChunks(opaqueGrey, badChecksum(transparency(black)) + transparency(black)), "", "tRNS: CRC error"},
+        {"palette with more transparency than colours",
+         pngOf(SIDE, SIDE,
+               {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 4, .chunks = transparency(std::string(17, '\x80'))}),
+         "", "tRNS: invalid"},
+    };
+    for (const auto& [name, file, shownAs, reason] : cases) {
+        if (!reason.empty()) {
+            EXPECT_EQ(errorOf(file), "The picture is damaged: " + reason) << name;
+            continue;
+        }
+        try {
+            // The twin shows something transparent, so that a transparency lost or gained is seen.
+            const Pixels twin = Pixels::decode(asBytes(shownAs));
+            ASSERT_GT(std::ranges::count_if(twin.data(), [](std::uint32_t pixel) { return pixel >> 24 != 0xFF; }), 0)
+                << name;
+            EXPECT_EQ(farthest(Pixels::decode(asBytes(file)), twin), 0) << name;
+        } catch (const Error& error) {
+            ADD_FAILURE() << name << ": " << error.what();
         }
     }
 }
