@@ -91,6 +91,12 @@ std::string resolveLocation(const char* base, const std::string& location) {
     return owned.get();
 }
 
+/// Whether a line of a reply's head ends it, as the library reads it: a line that begins with a line end, whatever
+/// follows. A line of white space is a line of the head.
+bool endsHead(std::string_view line) {
+    return line.starts_with('\r') || line.starts_with('\n');
+}
+
 std::string hostsWithoutProxy() {
     const char* const lower = std::getenv("no_proxy");
     const char* const given = lower ? lower : std::getenv("NO_PROXY");
@@ -209,11 +215,12 @@ private:
 
     /// Every reply's head counts against the room for heads: a "100 Continue" or a redirect comes before the reply
     /// whose body is read, and each has a head of its own. Only that reply's coding matters, and it is refused from
-    /// its head. A redirect ends its hop at the end of its head: nothing of its body is ever needed.
+    /// its head. A redirect ends its hop at the end of its head: nothing of its body is ever needed. A head begins with
+    /// its status line and ends where the library ends it, and only then can another reply begin.
     static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
         const std::string_view line(data, size);
-        if (line.starts_with("HTTP/") && !self.startReply()) {
+        if (!self._reading && !std::exchange(self._inHead, true) && !self.startReply()) {
             return self.refuse("It is too large");
         }
         if (size > self._headRoom) {
@@ -226,15 +233,17 @@ private:
             self._location = std::string(*location);
         }
         // Past the head that it ends come only the body and its trailer.
-        if (!trim(line).empty() || self._reading) {
+        if (self._reading || !endsHead(line)) {
             return size;
         }
+        self._inHead = false;
         const auto status = self.info<long>(CURLINFO_RESPONSE_CODE);
         if (status / 100 == 3 && self._location) {
             self._redirect = resolveLocation(self.info<char*>(CURLINFO_EFFECTIVE_URL), *self._location);
             return 0;
         }
-        self._reading = status / 100 != 1;
+        // After a "100 Continue", or a proxy's answer to the tunnel, which has no status of the reply, comes a head.
+        self._reading = status >= 200;
         return self._reading && self._foreignCoding ? self.refuseCoding() : size;
     }
 
@@ -265,9 +274,12 @@ private:
     std::size_t refuseCoding() { return refuse("It is sent in a transfer coding other than chunked"); }
 
     /// A reply past its limit ends here and now: paused, the library would go on taking bytes in for it. Only the
-    /// reply whose body is read comes here.
+    /// reply whose body is read comes here, and one in a foreign coding is refused here too, whatever its head said.
     static std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
+        if (self._foreignCoding) {
+            return self.refuseCoding();
+        }
         self._reading = true;
         self._state.opened = true;
         if (size > self._room) {
@@ -305,9 +317,10 @@ private:
     std::size_t _room;
     /// How many more bytes the heads of all hops may have.
     std::size_t _headRoom;
-    /// Of the reply now: the size of its head, whether its body is read, which makes it the last, and what its head
-    /// says.
+    /// Of the reply now: the size of its head, whether the head has begun and not yet ended, whether its body is read,
+    /// which makes it the last, and what its head says.
     std::size_t _head = 0;
+    bool _inHead = false;
     bool _reading = false;
     bool _foreignCoding = false;
     std::optional<std::string> _location;
