@@ -97,6 +97,24 @@ bool endsHead(std::string_view line) {
     return line.starts_with('\r') || line.starts_with('\n');
 }
 
+/// Whether a redirect may lead to the address, which the library has resolved: over the `PROTOCOLS` alone.
+bool isFollowable(std::string_view address) {
+    return address.starts_with("http://") || address.starts_with("https://");
+}
+
+/// An address without its query, which is no matter for an error message, and with every control character
+/// percent-encoded, fit to be shown on one line.
+std::string shownAddress(std::string_view address) {
+    std::string shown;
+    for (const char32_t codePoint : toCodePoints(shortened(address.substr(0, address.find('?'))))) {
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+        for (const char byte : fromCodePoints({&codePoint, 1})) {
+            shown += control ? fmt::format("%{:02X}", static_cast<unsigned char>(byte)) : std::string(1, byte);
+        }
+    }
+    return shown;
+}
+
 std::string hostsWithoutProxy() {
     const char* const lower = std::getenv("no_proxy");
     const char* const given = lower ? lower : std::getenv("NO_PROXY");
@@ -161,13 +179,17 @@ public:
 
     void finish(CURLcode result) {
         const auto status = static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE));
-        if (!_refusal && _redirect && _followsRedirects && _hops < MAX_REDIRECTS) {
+        const bool follows = !_refusal && _redirect && _followsRedirects && _hops < MAX_REDIRECTS;
+        if (follows && isFollowable(*_redirect)) {
             followRedirect();
             return;
         }
         _state.finished = true;
         if (_refusal) {
             _state.error = _refusal;
+        } else if (follows) {
+            _state.error = fmt::format("Cannot load {}: The redirect from {} to \"{}\" cannot be followed", _address,
+                                       shownAddress(info<char*>(CURLINFO_EFFECTIVE_URL)), shownAddress(*_location));
         } else if (_redirect && !_followsRedirects) {
             // It is an answer, and no delivery: the status that came first decides.
             _state.httpStatus = status;

@@ -19,9 +19,9 @@ public:
     /// the heads of the replies before it, a redirect's or a "100 Continue", count against `limit` too. So does a
     /// transfer whose heads together pass the lesser of `limit` and `limits::REPLY_HEADS`, before or beside its reply.
     /// A redirect (a status of 300 to 399 with a "Location") ends at its head, and its body is never read; the next
-    /// hop, when the request follows it, keeps what the hops before spent, and its time limit. A reply in a transfer
-    /// coding other than chunked fails from its head, which ends where the library ends it, and before any byte of its
-    /// body.
+    /// hop, when the request follows it, keeps what the hops before spent, and its time limit; a "Location" that leads
+    /// nowhere over HTTP or HTTPS fails it with the hop and the "Location". A reply in a transfer coding other than
+    /// chunked fails from its head, which ends where the library ends it, and before any byte of its body.
     [[nodiscard]] Ref<Source> open(const URLRequest& request, std::size_t limit);
 
     void poll() override;

@@ -337,7 +337,9 @@ TEST_F(URLLoaderTest, ARequestThatCarriesDataFollowsNoRedirect) {
         {"too many redirects", URLRequest(server.url("/loop")),
          "!Cannot load " + server.url("/loop") + ": It is redirected more than 8 times", ""},
         {"a redirect out of HTTP", URLRequest(server.url("/file")),
-         "!Cannot load " + server.url("/file") + ": Unsupported protocol", ""},
+         "!Cannot load " + server.url("/file") + ": The redirect from " + server.url("/file") +
+             " to \"file:///etc/hostname\" cannot be followed",
+         ""},
     };
     for (const auto& [name, request, outcome, heardElsewhere] : cases) {
         const auto heardBefore = elsewhere.requests().size();
@@ -697,6 +699,45 @@ TEST_F(URLLoaderTest, AStreamInAForeignCodingIsRefusedBeforeTheLibraryUnfoldsIt)
     // The first transfer starts the library too.
     (void)peakOf("/plain");
     EXPECT_LE(peakOf("/spaced"), 2 * peakOf("/plain"));
+}
+
+TEST_F(URLLoaderTest, EachLocationIsFollowedAsTheLibraryResolvesItOrFailsForTheHopThatGaveIt) {
+    HttpServer elsewhere;
+    elsewhere.reply("/page", {"elsewhere"});
+    const auto port = elsewhere.url().substr(elsewhere.url().rfind(':') + 1);
+    const struct {
+        std::string location;
+        /// The text loaded, or "!" and how the Location is shown.
+        std::string outcome;
+    } cases[] = {
+        {"page", "hello"},
+        {"./page?x=1", "hello"},
+        {"../dir/page", "hello"},
+        {"/dir/page", "hello"},
+        {"//127.0.0.1:" + port + "/page", "elsewhere"},
+        {"HTTP://127.0.0.1:" + port + "/page", "elsewhere"},
+        {"data:text/plain,hello", "!data:text/plain,hello"},
+        {"javascript:alert(1)", "!javascript:alert(1)"},
+        {"127.0.0.1:" + port + "/page", "!127.0.0.1:" + port + "/page"},
+        {"http://", "!http://"},
+        {"file:///etc/hostname", "!file:///etc/hostname"},
+        {"ftp://127.0.0.1/page", "!ftp://127.0.0.1/page"},
+        {"javascript:\x1B[2J\u0085x?token=1", "!javascript:%1B[2J%C2%85x"},
+    };
+    for (const auto& [location, outcome] : cases) {
+        const RawServer server({
+            {"/start", {"HTTP/1.1 302 Found\r\nLocation: /dir/hop\r\nContent-Length: 0\r\n\r\n"}},
+            {"/dir/hop", {fmt::format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 0\r\n\r\n", location)}},
+            {"/dir/page", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}},
+        });
+        const auto expected = outcome.starts_with("!")
+                                  ? fmt::format("!Cannot load {}: The redirect from {} to \"{}\" cannot be followed",
+                                                server.url("/start"), server.url("/dir/hop"), outcome.substr(1))
+                                  : outcome;
+        for (const bool whole : {true, false}) {
+            EXPECT_EQ(loadOutcome(harness, server.url("/start"), whole), expected) << location;
+        }
+    }
 }
 
 TEST_F(URLLoaderTest, ASlowServerCostsNoVirtualTime) {
