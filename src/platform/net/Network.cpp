@@ -242,6 +242,7 @@ private:
     static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
         const std::string_view line(data, size);
+        self._taken += size;
         if (!self._reading && !std::exchange(self._inHead, true) && !self.startReply()) {
             return self.refuse("It is too large");
         }
@@ -286,6 +287,7 @@ private:
     void followRedirect() {
         const auto next = std::exchange(_redirect, std::nullopt).value_or("");
         ++_hops;
+        _uploaded += static_cast<std::size_t>(info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T));
         curl().multi_remove_handle(_network->_multi, _easy.get());
         set(CURLOPT_URL, next.c_str());
         set(CURLOPT_HTTPGET, 1L);
@@ -312,12 +314,13 @@ private:
             return CURL_WRITEFUNC_PAUSE;
         }
         self._room -= size;
+        self._taken += size;
         self._unread.insert(self._unread.end(), data, data + size);
         return size;
     }
 
     void watchTheClock() {
-        const auto moved = info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T) + info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T);
+        const auto moved = _taken + _uploaded + static_cast<std::size_t>(info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T));
         if (std::exchange(_bytesMoved, moved) != moved || !isWaiting()) {
             _lastMove = now();
         } else if (now() - _lastMove >= TIMEOUT) {
@@ -354,7 +357,11 @@ private:
     State _state;
     Bytes _unread;
     bool _paused = false;
-    curl_off_t _bytesMoved = 0;
+    /// Every byte that the hops took, their heads included, and what the hops before this one sent: each is a sign
+    /// of life.
+    std::size_t _taken = 0;
+    std::size_t _uploaded = 0;
+    std::size_t _bytesMoved = 0;
     Milliseconds _started = now();
     Milliseconds _lastMove = _started;
     std::optional<Milliseconds> _timeLimit;

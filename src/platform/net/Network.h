@@ -9,7 +9,8 @@ namespace zorbel::platform {
 /// Made by the first request, so a run without one never starts the HTTP library.
 class Network final : public LoopClient {
 public:
-    /// A transfer fails when nothing has moved for this long, by the runtime's clock.
+    /// A transfer fails when nothing has moved for this long, by the runtime's clock: no byte of any hop, of a head or
+    /// of a body, and none sent.
     static constexpr Milliseconds TIMEOUT{30'000};
 
     explicit Network(SingletonKey<Network> key);

@@ -740,6 +740,27 @@ TEST_F(URLLoaderTest, EachLocationIsFollowedAsTheLibraryResolvesItOrFailsForTheH
     }
 }
 
+TEST_F(URLLoaderTest, EveryByteOfEveryHopIsASignOfLife) {
+    HttpServer server;
+    server.reply("/late", {"", 302, Delivery::Stalled, {{"Location", "/trickle"}}});
+    server.reply("/trickle", {"abc", 200, Delivery::Trickled});
+    server.reply("/later", {"", 302, Delivery::Stalled, {{"Location", "/late-page"}}});
+    server.reply("/late-page", {"abc", 200, Delivery::Stalled});
+    for (const auto* path : {"/late", "/later"}) {
+        // Each head and each byte comes 20 s after the one before.
+        const auto loader = create<URLLoader>(limits::DATA_REPLY);
+        std::string outcome;
+        const auto listeners = {
+            loader->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) { outcome = "!" + event.text(); }),
+            loader->subscribe(Event::COMPLETE, [&](Event&) { outcome = loader->text(); })};
+        loader->load(URLRequest(server.url(path)));
+        for (const auto end = now() + 2min; loader->connected() && now() < end; server.release()) {
+            harness.runFor(20s);
+        }
+        EXPECT_EQ(outcome, "abc") << path;
+    }
+}
+
 TEST_F(URLLoaderTest, ASlowServerCostsNoVirtualTime) {
     HttpServer server;
     server.handle("/slow", [](const HttpRequest&) {
