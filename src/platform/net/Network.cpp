@@ -91,6 +91,30 @@ std::string resolveLocation(const char* base, const std::string& location) {
     return owned.get();
 }
 
+/// Whether a line of a reply's head ends it, as the library reads it: a line that begins with a line end, whatever
+/// follows. A line of white space is a line of the head.
+bool endsHead(std::string_view line) {
+    return line.starts_with('\r') || line.starts_with('\n');
+}
+
+/// Whether a redirect may lead to the address, which the library has resolved: over the `PROTOCOLS` alone.
+bool isFollowable(std::string_view address) {
+    return address.starts_with("http://") || address.starts_with("https://");
+}
+
+/// An address without its query, which is no matter for an error message, and with every control character
+/// percent-encoded, fit to be shown on one line.
+std::string shownAddress(std::string_view address) {
+    std::string shown;
+    for (const char32_t codePoint : toCodePoints(shortened(address.substr(0, address.find('?'))))) {
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+        for (const char byte : fromCodePoints({&codePoint, 1})) {
+            shown += control ? fmt::format("%{:02X}", static_cast<unsigned char>(byte)) : std::string(1, byte);
+        }
+    }
+    return shown;
+}
+
 std::string hostsWithoutProxy() {
     const char* const lower = std::getenv("no_proxy");
     const char* const given = lower ? lower : std::getenv("NO_PROXY");
@@ -155,13 +179,17 @@ public:
 
     void finish(CURLcode result) {
         const auto status = static_cast<int>(info<long>(CURLINFO_RESPONSE_CODE));
-        if (!_refusal && _redirect && _followsRedirects && _hops < MAX_REDIRECTS) {
+        const bool follows = !_refusal && _redirect && _followsRedirects && _hops < MAX_REDIRECTS;
+        if (follows && isFollowable(*_redirect)) {
             followRedirect();
             return;
         }
         _state.finished = true;
         if (_refusal) {
             _state.error = _refusal;
+        } else if (follows) {
+            _state.error = fmt::format("Cannot load {}: The redirect from {} to \"{}\" cannot be followed", _address,
+                                       shownAddress(info<char*>(CURLINFO_EFFECTIVE_URL)), shownAddress(*_location));
         } else if (_redirect && !_followsRedirects) {
             // It is an answer, and no delivery: the status that came first decides.
             _state.httpStatus = status;
@@ -209,11 +237,13 @@ private:
 
     /// Every reply's head counts against the room for heads: a "100 Continue" or a redirect comes before the reply
     /// whose body is read, and each has a head of its own. Only that reply's coding matters, and it is refused from
-    /// its head. A redirect ends its hop at the end of its head: nothing of its body is ever needed.
+    /// its head. A redirect ends its hop at the end of its head: nothing of its body is ever needed. A head begins with
+    /// its status line and ends where the library ends it, and only then can another reply begin.
     static std::size_t readHeader(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
         const std::string_view line(data, size);
-        if (line.starts_with("HTTP/") && !self.startReply()) {
+        self._taken += size;
+        if (!self._reading && !std::exchange(self._inHead, true) && !self.startReply()) {
             return self.refuse("It is too large");
         }
         if (size > self._headRoom) {
@@ -226,15 +256,17 @@ private:
             self._location = std::string(*location);
         }
         // Past the head that it ends come only the body and its trailer.
-        if (!trim(line).empty() || self._reading) {
+        if (self._reading || !endsHead(line)) {
             return size;
         }
+        self._inHead = false;
         const auto status = self.info<long>(CURLINFO_RESPONSE_CODE);
         if (status / 100 == 3 && self._location) {
             self._redirect = resolveLocation(self.info<char*>(CURLINFO_EFFECTIVE_URL), *self._location);
             return 0;
         }
-        self._reading = status / 100 != 1;
+        // After a "100 Continue", or a proxy's answer to the tunnel, which has no status of the reply, comes a head.
+        self._reading = status >= 200;
         return self._reading && self._foreignCoding ? self.refuseCoding() : size;
     }
 
@@ -255,6 +287,7 @@ private:
     void followRedirect() {
         const auto next = std::exchange(_redirect, std::nullopt).value_or("");
         ++_hops;
+        _uploaded += static_cast<std::size_t>(info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T));
         curl().multi_remove_handle(_network->_multi, _easy.get());
         set(CURLOPT_URL, next.c_str());
         set(CURLOPT_HTTPGET, 1L);
@@ -265,9 +298,12 @@ private:
     std::size_t refuseCoding() { return refuse("It is sent in a transfer coding other than chunked"); }
 
     /// A reply past its limit ends here and now: paused, the library would go on taking bytes in for it. Only the
-    /// reply whose body is read comes here.
+    /// reply whose body is read comes here, and one in a foreign coding is refused here too, whatever its head said.
     static std::size_t receive(char* data, std::size_t /*one*/, std::size_t size, void* context) {
         auto& self = *static_cast<Exchange*>(context);
+        if (self._foreignCoding) {
+            return self.refuseCoding();
+        }
         self._reading = true;
         self._state.opened = true;
         if (size > self._room) {
@@ -278,12 +314,13 @@ private:
             return CURL_WRITEFUNC_PAUSE;
         }
         self._room -= size;
+        self._taken += size;
         self._unread.insert(self._unread.end(), data, data + size);
         return size;
     }
 
     void watchTheClock() {
-        const auto moved = info<curl_off_t>(CURLINFO_SIZE_DOWNLOAD_T) + info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T);
+        const auto moved = _taken + _uploaded + static_cast<std::size_t>(info<curl_off_t>(CURLINFO_SIZE_UPLOAD_T));
         if (std::exchange(_bytesMoved, moved) != moved || !isWaiting()) {
             _lastMove = now();
         } else if (now() - _lastMove >= TIMEOUT) {
@@ -305,9 +342,10 @@ private:
     std::size_t _room;
     /// How many more bytes the heads of all hops may have.
     std::size_t _headRoom;
-    /// Of the reply now: the size of its head, whether its body is read, which makes it the last, and what its head
-    /// says.
+    /// Of the reply now: the size of its head, whether the head has begun and not yet ended, whether its body is read,
+    /// which makes it the last, and what its head says.
     std::size_t _head = 0;
+    bool _inHead = false;
     bool _reading = false;
     bool _foreignCoding = false;
     std::optional<std::string> _location;
@@ -319,7 +357,11 @@ private:
     State _state;
     Bytes _unread;
     bool _paused = false;
-    curl_off_t _bytesMoved = 0;
+    /// Every byte that the hops took, their heads included, and what the hops before this one sent: each is a sign
+    /// of life.
+    std::size_t _taken = 0;
+    std::size_t _uploaded = 0;
+    std::size_t _bytesMoved = 0;
     Milliseconds _started = now();
     Milliseconds _lastMove = _started;
     std::optional<Milliseconds> _timeLimit;

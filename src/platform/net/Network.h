@@ -9,7 +9,8 @@ namespace zorbel::platform {
 /// Made by the first request, so a run without one never starts the HTTP library.
 class Network final : public LoopClient {
 public:
-    /// A transfer fails when nothing has moved for this long, by the runtime's clock.
+    /// A transfer fails when nothing has moved for this long, by the runtime's clock: no byte of any hop, of a head or
+    /// of a body, and none sent.
     static constexpr Milliseconds TIMEOUT{30'000};
 
     explicit Network(SingletonKey<Network> key);
@@ -19,8 +20,9 @@ public:
     /// the heads of the replies before it, a redirect's or a "100 Continue", count against `limit` too. So does a
     /// transfer whose heads together pass the lesser of `limit` and `limits::REPLY_HEADS`, before or beside its reply.
     /// A redirect (a status of 300 to 399 with a "Location") ends at its head, and its body is never read; the next
-    /// hop, when the request follows it, keeps what the hops before spent, and its time limit. A reply in a transfer
-    /// coding other than chunked fails from its head.
+    /// hop, when the request follows it, keeps what the hops before spent, and its time limit; a "Location" that leads
+    /// nowhere over HTTP or HTTPS fails it with the hop and the "Location". A reply in a transfer coding other than
+    /// chunked fails from its head, which ends where the library ends it, and before any byte of its body.
     [[nodiscard]] Ref<Source> open(const URLRequest& request, std::size_t limit);
 
     void poll() override;

@@ -1,5 +1,6 @@
 #include "platform/net/URLLoader.h"
 
+#include "platform/core/Text.h"
 #include "platform/net/Network.h"
 #include "platform/storage/File.h"
 #include "support/Harness.h"
@@ -85,8 +86,10 @@ class RawServer {
 public:
     struct Answer {
         std::string once;
-        /// Sent after `once` again and again, until the client hangs up.
+        /// Sent after `once` again and again: `times` times and then `last`, or without end until the client hangs up.
         std::string again{};
+        std::size_t times = 0;
+        std::string last{};
     };
 
     static constexpr std::size_t MOST_SENT = 64 * limits::MiB;
@@ -138,14 +141,18 @@ private:
         const auto answer =
             found == _answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"} : found->second;
         std::size_t sent = 0;
+        std::size_t repeated = 0;
         bool hungUp = false;
         for (std::string_view left = answer.once;
              !hungUp && sent < MOST_SENT && !stop.stop_requested() && std::chrono::steady_clock::now() < deadline;) {
             if (left.empty()) {
-                if (answer.again.empty()) {
+                const bool counted = answer.times > 0;
+                if (answer.again.empty() || (counted && repeated > answer.times)) {
                     break;
                 }
-                left = answer.again;
+                left = counted && repeated == answer.times ? answer.last : answer.again;
+                ++repeated;
+                continue;
             }
             if (pollfd writable{client, POLLOUT, 0}; poll(&writable, 1, 100) == 1) {
                 const auto size = send(client, left.data(), left.size(), MSG_NOSIGNAL);
@@ -165,6 +172,42 @@ private:
 
 std::string chunked(std::string_view body) {
     return fmt::format("{:x}\r\n{}\r\n", body.size(), body);
+}
+
+/// The head, and a body of so many MiB of zeros in the gzip and the chunked codings, sent as one piece again and
+/// again: after a full flush, a MiB of zeros compresses to the same bytes every time.
+RawServer::Answer gzippedZeros(const std::string& head, std::size_t mebibytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    std::vector<Bytef> zeros(limits::MiB);
+    const auto compress = [&](Bytef* data, std::size_t size, int flush) {
+        stream.next_in = data;
+        stream.avail_in = static_cast<uInt>(size);
+        std::array<char, 4096> out{};
+        std::string compressed;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = out.size();
+            deflate(&stream, flush);
+            compressed.append(out.data(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+        return compressed;
+    };
+    const auto piece = compress(zeros.data(), zeros.size(), Z_FULL_FLUSH);
+    std::string end = compress(nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    const auto pieceCrc = crc32(0, zeros.data(), static_cast<uInt>(zeros.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::size_t count = 0; count < mebibytes; ++count) {
+        crc = crc32_combine(crc, pieceCrc, static_cast<z_off_t>(zeros.size()));
+    }
+    for (const uLong word : {crc, static_cast<uLong>(mebibytes * limits::MiB)}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            end += static_cast<char>((word >> static_cast<unsigned>(shift)) & 0xFFU);
+        }
+    }
+    return {head + chunked(std::string("\x1f\x8b\x08\0\0\0\0\0\x02\x03", 10)), chunked(piece), mebibytes,
+            chunked(end) + chunked("")};
 }
 
 struct URLLoaderTest : Test {
@@ -294,7 +337,9 @@ TEST_F(URLLoaderTest, ARequestThatCarriesDataFollowsNoRedirect) {
         {"too many redirects", URLRequest(server.url("/loop")),
          "!Cannot load " + server.url("/loop") + ": It is redirected more than 8 times", ""},
         {"a redirect out of HTTP", URLRequest(server.url("/file")),
-         "!Cannot load " + server.url("/file") + ": Unsupported protocol", ""},
+         "!Cannot load " + server.url("/file") + ": The redirect from " + server.url("/file") +
+             " to \"file:///etc/hostname\" cannot be followed",
+         ""},
     };
     for (const auto& [name, request, outcome, heardElsewhere] : cases) {
         const auto heardBefore = elsewhere.requests().size();
@@ -579,6 +624,140 @@ TEST_F(URLLoaderTest, ARedirectEndsAtItsHeadAndNothingOfItsBodyIsRead) {
         const auto start = now();
         EXPECT_EQ(loadOutcome(harness, server.url("/start"), whole), "hello");
         EXPECT_LT(now() - start, 1s);
+    }
+}
+
+TEST_F(URLLoaderTest, AHeadEndsAndAReplyBeginsWhereTheLibraryTakesThem) {
+    const std::string gzipped = chunked(compressedZeros(1000, GZIP)) + chunked("");
+    const std::string refused = "It is sent in a transfer coding other than chunked";
+    const std::string plain = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    const struct {
+        std::string name;
+        /// Put before, or after, the line that matters: the transfer coding of a reply, or the "Location" of a
+        /// redirect.
+        std::string line;
+        bool before;
+        /// "" when the reply is refused and the redirect followed, as without the line.
+        std::string failure{};
+    } cases[] = {
+        {"no line", "", true},
+        {"a space", " \r\n", true},
+        {"a tab", "\t\r\n", true},
+        {"white space", " \t \r\n", true},
+        {"a line that goes on the one before", " x\r\n", true},
+        {"a space after", " \r\n", false},
+        {"a head line named like a status line", "HTTP/9: x\r\n", true},
+        {"a head line named like a status line after", "HTTP/9: x\r\n", false},
+        {"a line end with more after it, which ends the head", "\rx\r\n", false},
+        // The library refuses a line without a colon that does not go on the one before.
+        {"a form feed", "\f\r\n", true, "Weird server reply"},
+    };
+    const std::string coding = "Transfer-Encoding: gzip, chunked\r\n";
+    const std::string location = "Location: /final\r\n";
+    for (const auto& [name, line, before, failure] : cases) {
+        const RawServer server({
+            {"/coded",
+             {"HTTP/1.1 200 OK\r\nX-Any: 1\r\n" + (before ? line + coding : coding + line) + "\r\n" + gzipped}},
+            {"/redirect",
+             {"HTTP/1.1 302 Found\r\nX-Any: 1\r\n" + (before ? line + location : location + line) +
+              "Content-Length: 0\r\n\r\n"}},
+            {"/final", {plain}},
+        });
+        for (const bool whole : {true, false}) {
+            const auto named = name + (whole ? ", whole" : ", streamed");
+            const auto coded = server.url("/coded");
+            EXPECT_EQ(shortened(loadOutcome(harness, coded, whole)),
+                      "!Cannot load " + coded + ": " + (failure.empty() ? refused : failure))
+                << named;
+            EXPECT_EQ(shortened(loadOutcome(harness, server.url("/redirect"), whole)),
+                      failure.empty() ? "hello" : "!Cannot load " + server.url("/redirect") + ": " + failure)
+                << named;
+        }
+    }
+}
+
+TEST_F(URLLoaderTest, AStreamInAForeignCodingIsRefusedBeforeTheLibraryUnfoldsIt) {
+    constexpr std::size_t GIGABYTE_IN_MIB = 1024;
+    const std::string head = "HTTP/1.1 200 OK\r\nX-Any: 1\r\n";
+    const std::string coding = "Transfer-Encoding: gzip, chunked\r\n\r\n";
+    const RawServer server({{"/plain", gzippedZeros(head + coding, GIGABYTE_IN_MIB)},
+                            {"/spaced", gzippedZeros(head + " \r\n" + coding, GIGABYTE_IN_MIB)}});
+    const auto peakOf = [&](const std::string& path) {
+        const auto url = server.url(path);
+        const auto stream = create<URLStream>();
+        std::string failure;
+        const auto listener =
+            stream->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) { failure = event.text(); });
+        const auto peak = heapPeakOf([&] {
+            stream->load(URLRequest(url));
+            EXPECT_TRUE(harness.runUntil([&] { return !stream->connected(); })) << path;
+        });
+        EXPECT_EQ(failure, "Cannot load " + url + ": It is sent in a transfer coding other than chunked") << path;
+        EXPECT_EQ(stream->bytesLoaded(), 0) << path;
+        return peak;
+    };
+    // The first transfer starts the library too.
+    (void)peakOf("/plain");
+    EXPECT_LE(peakOf("/spaced"), 2 * peakOf("/plain"));
+}
+
+TEST_F(URLLoaderTest, EachLocationIsFollowedAsTheLibraryResolvesItOrFailsForTheHopThatGaveIt) {
+    HttpServer elsewhere;
+    elsewhere.reply("/page", {"elsewhere"});
+    const auto port = elsewhere.url().substr(elsewhere.url().rfind(':') + 1);
+    const struct {
+        std::string location;
+        /// The text loaded, or "!" and how the Location is shown.
+        std::string outcome;
+    } cases[] = {
+        {"page", "hello"},
+        {"./page?x=1", "hello"},
+        {"../dir/page", "hello"},
+        {"/dir/page", "hello"},
+        {"//127.0.0.1:" + port + "/page", "elsewhere"},
+        {"HTTP://127.0.0.1:" + port + "/page", "elsewhere"},
+        {"data:text/plain,hello", "!data:text/plain,hello"},
+        {"javascript:alert(1)", "!javascript:alert(1)"},
+        {"127.0.0.1:" + port + "/page", "!127.0.0.1:" + port + "/page"},
+        {"http://", "!http://"},
+        {"file:///etc/hostname", "!file:///etc/hostname"},
+        {"ftp://127.0.0.1/page", "!ftp://127.0.0.1/page"},
+        {"javascript:\x1B[2J\u0085x?token=1", "!javascript:%1B[2J%C2%85x"},
+    };
+    for (const auto& [location, outcome] : cases) {
+        const RawServer server({
+            {"/start", {"HTTP/1.1 302 Found\r\nLocation: /dir/hop\r\nContent-Length: 0\r\n\r\n"}},
+            {"/dir/hop", {fmt::format("HTTP/1.1 302 Found\r\nLocation: {}\r\nContent-Length: 0\r\n\r\n", location)}},
+            {"/dir/page", {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}},
+        });
+        const auto expected = outcome.starts_with("!")
+                                  ? fmt::format("!Cannot load {}: The redirect from {} to \"{}\" cannot be followed",
+                                                server.url("/start"), server.url("/dir/hop"), outcome.substr(1))
+                                  : outcome;
+        for (const bool whole : {true, false}) {
+            EXPECT_EQ(loadOutcome(harness, server.url("/start"), whole), expected) << location;
+        }
+    }
+}
+
+TEST_F(URLLoaderTest, EveryByteOfEveryHopIsASignOfLife) {
+    HttpServer server;
+    server.reply("/late", {"", 302, Delivery::Stalled, {{"Location", "/trickle"}}});
+    server.reply("/trickle", {"abc", 200, Delivery::Trickled});
+    server.reply("/later", {"", 302, Delivery::Stalled, {{"Location", "/late-page"}}});
+    server.reply("/late-page", {"abc", 200, Delivery::Stalled});
+    for (const auto* path : {"/late", "/later"}) {
+        // Each head and each byte comes 20 s after the one before.
+        const auto loader = create<URLLoader>(limits::DATA_REPLY);
+        std::string outcome;
+        const auto listeners = {
+            loader->subscribe<ErrorEvent>(ErrorEvent::IO_ERROR, [&](auto& event) { outcome = "!" + event.text(); }),
+            loader->subscribe(Event::COMPLETE, [&](Event&) { outcome = loader->text(); })};
+        loader->load(URLRequest(server.url(path)));
+        for (const auto end = now() + 2min; loader->connected() && now() < end; server.release()) {
+            harness.runFor(20s);
+        }
+        EXPECT_EQ(outcome, "abc") << path;
     }
 }
 
