@@ -49,9 +49,22 @@ void FifoGuard::freeWaiters(const fs::path& path, const std::stop_token& stop) {
     }
 }
 
-UnreadableFile::UnreadableFile(const fs::path& path) {
+UnreadableFile::UnreadableFile(const fs::path& path) : _path(path), _permissions(fs::status(path).permissions()) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+        _node = status.st_ino;
+    }
     fs::permissions(path, fs::perms::none);
     _asAnotherUser.emplace();
+}
+
+UnreadableFile::~UnreadableFile() {
+    _asAnotherUser.reset();
+    // Only the file that it made unreadable, not one that has taken its place since.
+    if (struct stat status{}; stat(_path.c_str(), &status) == 0 && status.st_ino == _node) {
+        std::error_code ignored;
+        fs::permissions(_path, _permissions, ignored);
+    }
 }
 
 } // namespace zorbel::test

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <sys/types.h>
 #include <thread>
 
 namespace zorbel::test {
@@ -32,8 +34,16 @@ private:
 class UnreadableFile {
 public:
     explicit UnreadableFile(const std::filesystem::path& path);
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+    /// Gives the file its permissions back, if it is still there, so that a test run by a user who is not root can
+    /// read it afterwards too.
+    ~UnreadableFile();
 
 private:
+    std::filesystem::path _path;
+    std::filesystem::perms _permissions;
+    ino_t _node = 0;
     std::optional<WithoutRootRights> _asAnotherUser;
 };
 

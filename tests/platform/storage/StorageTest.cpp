@@ -256,6 +256,11 @@ TEST(LocalStoreTest, OneThatCannotBeReadIsLeftAsItIsAndNotWrittenInThisRun) {
     const auto path = data.path() / "stores/TLZorbel.json";
     const std::string progress = R"({"lang":{"ro":{"levels":[1,1]}}})";
     writeFile(path, progress);
+    const auto nodeOf = [&] {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    const auto node = nodeOf();
     {
         Harness harness({.dataFolder = data.path()});
         {
@@ -274,8 +279,8 @@ TEST(LocalStoreTest, OneThatCannotBeReadIsLeftAsItIsAndNotWrittenInThisRun) {
                                             "Cannot open {0}: Permission denied",
                                             path.string())));
     }
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::none);
-    fs::permissions(path, fs::perms::owner_read);
+    // The same file, never written over nor replaced.
+    EXPECT_EQ(nodeOf(), node);
     EXPECT_EQ(readFile(path), progress);
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), {}), 1);
 }
