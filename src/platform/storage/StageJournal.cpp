@@ -1,11 +1,13 @@
 #include "platform/storage/Stage.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
 
 namespace zorbel::platform::stage {
-
-namespace fs = std::filesystem;
 
 std::string journalOf(const std::vector<Step>& steps) {
     std::string journal;
@@ -34,17 +36,18 @@ bool isPlainPath(std::string_view path) {
 
 std::vector<Step> stepsOf(std::string_view journal, const File& file) {
     const auto damaged = [&](std::size_t step, std::string_view reason) {
-        return Error(fmt::format("The journal {} is damaged: its step {} {}", file.nativePath(), step, reason));
+        return Damaged(fmt::format("The journal {} is damaged: its step {} {}", file.nativePath(), step, reason));
     };
     if (journal.empty()) {
-        throw Error(fmt::format("The journal {} is damaged: it holds no step", file.nativePath()));
+        throw Damaged(fmt::format("The journal {} is damaged: it holds no step", file.nativePath()));
     }
     std::vector<Step> steps;
     while (!journal.empty()) {
         const auto number = steps.size() + 1;
         if (number > limits::STAGED_STEPS) {
-            throw Error(fmt::format("The journal {} is damaged: it holds more than the {} steps that a commit may have",
-                                    file.nativePath(), limits::STAGED_STEPS));
+            throw Damaged(
+                fmt::format("The journal {} is damaged: it holds more than the {} steps that a commit may have",
+                            file.nativePath(), limits::STAGED_STEPS));
         }
         const auto end = journal.find('\0');
         const auto kind = static_cast<Step::Kind>(journal.front());
@@ -64,6 +67,91 @@ std::vector<Step> stepsOf(std::string_view journal, const File& file) {
     return steps;
 }
 
+namespace {
+
+IOError cannotRead(const std::string& path, int reason) {
+    return IOError(fmt::format("Cannot read {}: {}", path, std::generic_category().message(reason)));
+}
+
+/// The folder at the path below the open one, with no link anywhere on the way, which gives `ELOOP`: in one look-up
+/// where the system has it, else one folder at a time from the one above. Either costs one look-up of each part of the
+/// path, where resolving each folder's path from the root would cost the square of its depth.
+int openBelow(int top, const std::string& path) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const auto opened = static_cast<int>(syscall(SYS_openat2, top, path.c_str(), &how, sizeof how));
+    if (opened >= 0 || (errno != ENOSYS && errno != EPERM)) {
+        return opened;
+    }
+    std::optional<OpenFolder> folder;
+    for (std::size_t start = 0; start < path.size();) {
+        const auto end = std::min(path.find('/', start), path.size());
+        const auto part = path.substr(start, end - start);
+        const int at = folder ? folder->number : top;
+        const int next = openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int reason = errno;
+            struct stat status {};
+            errno = fstatat(at, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode) ? ELOOP
+                                                                                                            : reason;
+            return -1;
+        }
+        folder.emplace(next);
+        start = end + 1;
+    }
+    return std::exchange(folder->number, -1);
+}
+
+/// A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put back,
+/// and so take away, a file from elsewhere. Each step's folder is looked up below the stage's descriptor, so the data
+/// folder's path, whatever its length, costs nothing.
+void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const File& journal) {
+    std::optional<OpenFolder> folder;
+    for (const auto& step : steps) {
+        if (step.kind != Step::REPLACED_FILE) {
+            continue;
+        }
+        const auto kept = stage.resolvePath(std::string(OLD_FILES) + step.path);
+        const auto damaged = [&] {
+            return Damaged(
+                fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
+                            journal.nativePath(), &step - steps.data() + 1, kept.nativePath()));
+        };
+        if (!folder) {
+            folder.emplace(open(stage.nativePath().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (folder->number < 0) {
+                throw cannotRead(stage.nativePath(), errno);
+            }
+        }
+        const auto slash = step.path.rfind('/');
+        const auto within = std::string(OLD_FILES) + step.path.substr(0, slash == std::string::npos ? 0 : slash);
+        const OpenFolder keptIn(openBelow(folder->number, within));
+        if (keptIn.number < 0) {
+            if (errno == ENOENT) {
+                continue; // nothing was kept
+            }
+            if (errno == ELOOP || errno == ENOTDIR) {
+                throw damaged();
+            }
+            throw cannotRead(kept.nativePath(), errno);
+        }
+        const auto name = slash == std::string::npos ? step.path : step.path.substr(slash + 1);
+        struct stat status {};
+        if (fstatat(keptIn.number, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            throw cannotRead(kept.nativePath(), errno);
+        }
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+            throw damaged();
+        }
+    }
+}
+
+} // namespace
+
 std::optional<std::vector<Step>> readJournal(const File& stage) {
     const auto journal = stage.resolvePath(JOURNAL);
     struct stat status {};
@@ -71,30 +159,23 @@ std::optional<std::vector<Step>> readJournal(const File& stage) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
-        throw IOError(fmt::format("Cannot read {}: {}", journal.nativePath(), std::generic_category().message(errno)));
+        throw cannotRead(journal.nativePath(), errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw IOError(fmt::format("Cannot read {}: It is not a file", journal.nativePath()), IOError::Reason::NotAFile);
+        throw Damaged(fmt::format("Cannot read {}: It is not a file", journal.nativePath()));
     }
-    auto steps = stepsOf(journal.readText(limits::STAGED_JOURNAL), journal);
-    // A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put
-    // back, and so take away, a file from elsewhere.
-    const auto old = fs::canonical(stage.nativePath()) / OLD_FILES;
-    for (const auto& step : steps) {
-        const auto kept = stage.resolvePath(std::string(OLD_FILES) + step.path);
-        if (step.kind != Step::REPLACED_FILE || kindOf(kept.nativePath()) == Found::Nothing) {
-            continue;
+    std::string text;
+    try {
+        text = journal.readText(limits::STAGED_JOURNAL);
+    } catch (const IOError& error) {
+        // What the disk kept from the read says nothing of what the journal holds.
+        if (error.reason() == IOError::Reason::Failed) {
+            throw;
         }
-        struct stat keptStatus {};
-        std::error_code error;
-        const auto folder = fs::canonical(kept.parent().nativePath(), error);
-        if (error || lstat(kept.nativePath().c_str(), &keptStatus) != 0 ||
-            !(S_ISREG(keptStatus.st_mode) || S_ISLNK(keptStatus.st_mode)) ||
-            folder != (old / step.path).parent_path()) {
-            throw Error(fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
-                                    journal.nativePath(), &step - steps.data() + 1, kept.nativePath()));
-        }
+        throw Damaged(error.what());
     }
+    auto steps = stepsOf(text, journal);
+    expectOwnFiles(stage, steps, journal);
     return steps;
 }
 
