@@ -1,10 +1,12 @@
 #include "platform/storage/Stage.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace zorbel::platform::stage {
@@ -61,6 +63,10 @@ std::vector<Step> stepsOf(std::string_view journal, const File& file) {
         if (!isPlainPath(path)) {
             throw damaged(number, "names no plain path below the data folder");
         }
+        // Longer than any that a stage can hold, below its own folder even: no commit has made it.
+        if (OLD_FILES.size() + path.size() >= PATH_MAX) {
+            throw damaged(number, "names a path longer than any path may be");
+        }
         steps.push_back({kind, std::string(path)});
         journal.remove_prefix(end + 1);
     }
@@ -104,19 +110,21 @@ int openBelow(int top, const std::string& path) {
 }
 
 /// A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put back,
-/// and so take away, a file from elsewhere. Each step's folder is looked up below the stage's descriptor, so the data
-/// folder's path, whatever its length, costs nothing.
+/// and so take away, a file from elsewhere. Each folder that holds one is looked up once, however many it holds, and
+/// below the stage's descriptor, so the length of the data folder's real path costs nothing.
 void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const File& journal) {
     std::optional<OpenFolder> folder;
+    // Below "old", with no link on the way; or missing.
+    std::unordered_set<std::string_view> checked;
     for (const auto& step : steps) {
         if (step.kind != Step::REPLACED_FILE) {
             continue;
         }
-        const auto kept = stage.resolvePath(std::string(OLD_FILES) + step.path);
+        const auto kept = std::string(OLD_FILES) + step.path;
         const auto damaged = [&] {
             return Damaged(
                 fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
-                            journal.nativePath(), &step - steps.data() + 1, kept.nativePath()));
+                            journal.nativePath(), &step - steps.data() + 1, stage.resolvePath(kept).nativePath()));
         };
         if (!folder) {
             folder.emplace(open(stage.nativePath().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -125,24 +133,23 @@ void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const Fil
             }
         }
         const auto slash = step.path.rfind('/');
-        const auto within = std::string(OLD_FILES) + step.path.substr(0, slash == std::string::npos ? 0 : slash);
-        const OpenFolder keptIn(openBelow(folder->number, within));
-        if (keptIn.number < 0) {
+        if (const auto keptIn = std::string_view(step.path).substr(0, slash == std::string::npos ? 0 : slash);
+            !checked.contains(keptIn)) {
+            const auto within = std::string(OLD_FILES) + std::string(keptIn);
+            if (const OpenFolder opened(openBelow(folder->number, within)); opened.number < 0 && errno != ENOENT) {
+                if (errno == ELOOP || errno == ENOTDIR) {
+                    throw damaged();
+                }
+                throw cannotRead(stage.resolvePath(within).nativePath(), errno);
+            }
+            checked.insert(keptIn);
+        }
+        struct stat status {};
+        if (fstatat(folder->number, kept.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
                 continue; // nothing was kept
             }
-            if (errno == ELOOP || errno == ENOTDIR) {
-                throw damaged();
-            }
-            throw cannotRead(kept.nativePath(), errno);
-        }
-        const auto name = slash == std::string::npos ? step.path : step.path.substr(slash + 1);
-        struct stat status {};
-        if (fstatat(keptIn.number, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            throw cannotRead(kept.nativePath(), errno);
+            throw cannotRead(stage.resolvePath(kept).nativePath(), errno);
         }
         if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
             throw damaged();

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
+#include <vector>
 
 namespace zorbel::platform::stage {
 
@@ -15,34 +15,55 @@ namespace {
 
 /// Whether the folder that the place would lie in is gone: a folder on the way that is missing, or that something else
 /// stands in the place of, while the data folder is there. Nothing can then be put back there, nor needs to be taken
-/// away. It goes down from the data folder, each folder opened through the one above it, so a deep place costs what the
-/// parts of its path do. Throws when the way cannot be told now: a link on it that leads nowhere, to a disk that is not
-/// there say, or a folder that cannot be searched. A place that is missing so may still hold what the commit put there.
+/// away. The folders on the way are looked up below the data folder's descriptor, the deepest that can be reached found
+/// in as many look-ups as their count has bits, so a deep place costs little more than its path does. Throws when the
+/// way cannot be told now: a link on it that leads nowhere, to a disk that is not there say, or a folder that cannot be
+/// searched. A place that is missing so may still hold what the commit put there.
 bool isGone(const File& dataFolder, std::string_view path, const std::string& place) {
-    OpenFolder folder(open(dataFolder.nativePath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.number < 0) {
+    const OpenFolder top(open(dataFolder.nativePath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (top.number < 0) {
         fail(place);
     }
-    for (std::size_t start = 0, end = path.find('/'); end != std::string_view::npos;
-         start = end + 1, end = path.find('/', start)) {
-        const std::string part(path.substr(start, end - start));
-        const int next = openat(folder.number, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (next < 0) {
-            const int reason = errno;
-            if (struct stat status{}; reason == ENOENT &&
-                                      fstatat(folder.number, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                      S_ISLNK(status.st_mode)) {
-                throw IOError(fmt::format("Cannot write {}: The link {}/{} leads nowhere", place,
-                                          dataFolder.nativePath(), path.substr(0, end)));
-            }
-            if (reason == ENOENT || reason == ENOTDIR) {
-                return true;
-            }
-            fail(place, reason);
-        }
-        close(std::exchange(folder.number, next));
+    // Where each folder on the way ends in the path.
+    std::vector<std::size_t> ends;
+    for (auto end = path.find('/'); end != std::string_view::npos; end = path.find('/', end + 1)) {
+        ends.push_back(end);
     }
-    return false;
+    const auto openWay = [&](std::size_t folders) {
+        const auto way = folders == 0 ? std::string(".") : std::string(path.substr(0, ends[folders - 1]));
+        return openat(top.number, way.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    };
+    if (const OpenFolder whole(openWay(ends.size())); whole.number >= 0) {
+        return false;
+    }
+    int reason = errno;
+    std::size_t reached = 0;
+    std::size_t missed = ends.size();
+    while (missed - reached > 1) {
+        const auto middle = reached + (missed - reached) / 2;
+        if (const OpenFolder folder(openWay(middle)); folder.number >= 0) {
+            reached = middle;
+        } else {
+            reason = errno;
+            missed = middle;
+        }
+    }
+    const OpenFolder above(openWay(reached));
+    if (above.number < 0) {
+        fail(place);
+    }
+    const auto start = reached == 0 ? 0 : ends[reached - 1] + 1;
+    const std::string name(path.substr(start, ends[reached] - start));
+    if (struct stat status{}; reason == ENOENT &&
+                              fstatat(above.number, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISLNK(status.st_mode)) {
+        throw IOError(fmt::format("Cannot write {}: The link {}/{} leads nowhere", place, dataFolder.nativePath(),
+                                  path.substr(0, ends[reached])));
+    }
+    if (reason != ENOENT && reason != ENOTDIR) {
+        fail(place, reason);
+    }
+    return true;
 }
 
 /// Once every step of the stage is done or undone: its journal goes first, and for good, so that nothing can undo

@@ -4,6 +4,7 @@
 #include "support/OddFiles.h"
 #include "support/Stages.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <linux/magic.h>
@@ -72,6 +73,12 @@ const Damage DAMAGES[] = {
          writeJournal(stage, journal({"A" + (data.parent_path() / "beside/victim").string()}));
      },
      "names no plain path"},
+    // No stage could hold what it names, and no undo could reach it.
+    {"AStepLongerThanAnyPath",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/" + std::string(PATH_MAX, 'x')}));
+     },
+     "step 1 names a path longer than any path may be"},
     {"AStepWithAnEmptyPart",
      [](const auto& stage, const auto&) { writeJournal(stage, journal({"Astorage//assets/a.txt"})); },
      "names no plain path"},
