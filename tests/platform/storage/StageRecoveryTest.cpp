@@ -162,6 +162,26 @@ TEST_P(MootUndoTest, IsSetAsideWithWhatItReplacedAndTheNextInstallGoesIn) {
 INSTANTIATE_TEST_SUITE_P(EachObstacle, MootUndoTest, ValuesIn(OBSTACLES),
                          [](const auto& each) { return std::string(each.param.name); });
 
+TEST(StageRecoveryTest, AStartThatSyncsEachChangeSettlesAStageWithoutAWord) {
+    for (const bool moot : {false, true}) {
+        SCOPED_TRACE(moot ? "with what can no longer be put back" : "all of it undone");
+        const TemporaryFolder scratch;
+        const auto data = scratch.path() / "zorbel";
+        killedAfterItsSteps(data);
+        if (moot) {
+            fs::remove(data / "storage/assets/a.txt");
+            fs::create_directory(data / "storage/assets/a.txt");
+        }
+        Harness harness;
+        std::ignore = create<FileSystem>(FileSystem::Options{harness.appFolder(), data, true});
+        EXPECT_THAT(harness.traceLines(), Each(HasSubstr("which is kept in")));
+        EXPECT_EQ(harness.traceLines().size(), moot ? 1 : 0);
+        EXPECT_FALSE(fs::exists(data / "temp/1-0.staging"));
+        EXPECT_EQ(fs::is_directory(data / "storage/assets/a.txt"), moot);
+        EXPECT_FALSE(fs::exists(data / "storage/assets/b.txt"));
+    }
+}
+
 TEST(StageRecoveryTest, AStageWhoseFilesLieBelowALongRealPathIsUndone) {
     const TemporaryFolder scratch;
     // The app names the data folder by a short link, and the folders of the stage lie deeper below its real path than
