@@ -111,11 +111,14 @@ int openBelow(int top, const std::string& path) {
 
 /// A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put back,
 /// and so take away, a file from elsewhere. Each folder that holds one is looked up once, however many it holds, and
-/// below the stage's descriptor, so the length of the data folder's real path costs nothing.
+/// below the stage's descriptor, so the length of the data folder's real path costs nothing; the files of the last one
+/// through its own.
 void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const File& journal) {
     std::optional<OpenFolder> folder;
     // Below "old", with no link on the way; or missing.
     std::unordered_set<std::string_view> checked;
+    std::optional<OpenFolder> last;
+    std::string_view lastChecked;
     for (const auto& step : steps) {
         if (step.kind != Step::REPLACED_FILE) {
             continue;
@@ -133,19 +136,27 @@ void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const Fil
             }
         }
         const auto slash = step.path.rfind('/');
-        if (const auto keptIn = std::string_view(step.path).substr(0, slash == std::string::npos ? 0 : slash);
-            !checked.contains(keptIn)) {
-            const auto within = std::string(OLD_FILES) + std::string(keptIn);
-            if (const OpenFolder opened(openBelow(folder->number, within)); opened.number < 0 && errno != ENOENT) {
-                if (errno == ELOOP || errno == ENOTDIR) {
-                    throw damaged();
+        const auto keptIn = std::string_view(step.path).substr(0, slash == std::string::npos ? 0 : slash);
+        if (!last || keptIn != lastChecked) {
+            last.reset();
+            if (!checked.contains(keptIn)) {
+                const auto within = std::string(OLD_FILES) + std::string(keptIn);
+                last.emplace(openBelow(folder->number, within));
+                if (last->number < 0 && errno != ENOENT) {
+                    if (errno == ELOOP || errno == ENOTDIR) {
+                        throw damaged();
+                    }
+                    throw cannotRead(stage.resolvePath(within).nativePath(), errno);
                 }
-                throw cannotRead(stage.resolvePath(within).nativePath(), errno);
+                checked.insert(keptIn);
             }
-            checked.insert(keptIn);
+            lastChecked = keptIn;
         }
+        const bool inLast = last && last->number >= 0;
+        const auto name = slash == std::string::npos ? step.path : step.path.substr(slash + 1);
         struct stat status {};
-        if (fstatat(folder->number, kept.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(inLast ? last->number : folder->number, inLast ? name.c_str() : kept.c_str(), &status,
+                    AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
                 continue; // nothing was kept
             }
