@@ -6,8 +6,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorbel::platform::stage {
+
+OpenFolder::~OpenFolder() {
+    if (number >= 0) {
+        close(number);
+    }
+}
 
 FileSystem& fileSystem() {
     return Runtime::current().service<FileSystem>();

@@ -38,6 +38,22 @@ constexpr std::string_view OLD_FILES = "old/";
 /// have to be undone.
 constexpr std::string_view JOURNAL = "journal";
 
+/// What a stage holds that no commit leaves: a journal that is not sound, or a step that would put back what is no file
+/// of the stage's own. A stage that holds it is set aside; one whose journal merely cannot be read now is kept.
+class Damaged : public Error {
+public:
+    using Error::Error;
+};
+
+/// An open folder, closed when it goes; none when its number is negative.
+struct OpenFolder {
+    explicit OpenFolder(int opened) : number(opened) {}
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+    int number;
+};
+
 [[nodiscard]] FileSystem& fileSystem();
 /// Throws an `IOError` that says that the path cannot be written, and why.
 [[noreturn]] void fail(std::string_view path, int reason = errno);
@@ -62,7 +78,8 @@ bool remove(const File& stage, const Check& held);
 /// The whole journal, or a refusal that says what is wrong with it: no step is taken from one that is not sound.
 std::vector<Step> stepsOf(std::string_view journal, const File& file);
 /// The journal of a stage, and what it holds: nothing when there is none, as the commit has ended or never begun.
-/// Throws when the journal, or what a step would put back, cannot be read or is not what a commit leaves.
+/// Throws `Damaged` when the journal, or what a step would put back, is not what a commit leaves, and an `IOError` when
+/// it cannot be read now. It costs what the journal's bytes do, however deep its paths.
 std::optional<std::vector<Step>> readJournal(const File& stage);
 
 // Moves across file systems.
@@ -82,18 +99,21 @@ void putBack(const File& old, const File& place, const File& stage, bool durable
 // The settling of what earlier commits left.
 /// Puts back what the steps changed, the last first, as far as they came; it does not matter how far, and a second
 /// try puts back only what the first did not. Each change goes through `held`. Gives the first reason why something
-/// could not be put back, if any.
+/// could not be put back, if any. A replaced file that never can be, as something newer stands in its way, is left in
+/// the stage, and `moot` says so for the first.
 std::optional<std::string> undo(const File& dataFolder, const File& stage, const std::vector<Step>& steps,
-                                const Check& held, bool durable);
-/// Puts back what the steps changed and then closes the stage. Gives the reason why its undo is still owed, if it is.
+                                const Check& held, bool durable, std::optional<std::string>& moot);
+/// Puts back what the steps changed and then closes the stage, or sets it aside with what could no longer be put back.
+/// Gives the reason why its undo is still owed, if it is.
 std::optional<std::string> undoAndClose(const File& dataFolder, const File& stage, const std::vector<Step>& steps,
                                         const Check& held, bool durable);
 /// Why a stage's undo is still owed: it is kept with its journal, to be tried again before any commit, and at the
 /// next start.
 std::string owed(const File& stage, const std::string& reason);
 /// Settles every stage below the data folder's "temp" but those under way: each is undone and removed, or set aside
-/// when its journal cannot be read. Gives the first reason why an undo is still owed, or why the stages could not be
-/// looked for; nothing newer may then be written over them. It never throws.
+/// when it holds what no commit leaves. One whose journal cannot be read now is owed, as one whose undo fails is.
+/// Gives the first reason why an undo is still owed, told in one line with how many are, or why the stages could not
+/// be looked for; nothing newer may then be written over them. It never throws.
 std::optional<std::string> settle(const File& dataFolder, const Check& held, bool durable);
 
 /// The stages of the commits that are under way in this process, by path: no settling of the others touches them.

@@ -1,11 +1,15 @@
 #include "platform/storage/Stage.h"
 
-#include <filesystem>
+#include <climits>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <utility>
 
 namespace zorbel::platform::stage {
-
-namespace fs = std::filesystem;
 
 std::string journalOf(const std::vector<Step>& steps) {
     std::string journal;
@@ -34,17 +38,18 @@ bool isPlainPath(std::string_view path) {
 
 std::vector<Step> stepsOf(std::string_view journal, const File& file) {
     const auto damaged = [&](std::size_t step, std::string_view reason) {
-        return Error(fmt::format("The journal {} is damaged: its step {} {}", file.nativePath(), step, reason));
+        return Damaged(fmt::format("The journal {} is damaged: its step {} {}", file.nativePath(), step, reason));
     };
     if (journal.empty()) {
-        throw Error(fmt::format("The journal {} is damaged: it holds no step", file.nativePath()));
+        throw Damaged(fmt::format("The journal {} is damaged: it holds no step", file.nativePath()));
     }
     std::vector<Step> steps;
     while (!journal.empty()) {
         const auto number = steps.size() + 1;
         if (number > limits::STAGED_STEPS) {
-            throw Error(fmt::format("The journal {} is damaged: it holds more than the {} steps that a commit may have",
-                                    file.nativePath(), limits::STAGED_STEPS));
+            throw Damaged(
+                fmt::format("The journal {} is damaged: it holds more than the {} steps that a commit may have",
+                            file.nativePath(), limits::STAGED_STEPS));
         }
         const auto end = journal.find('\0');
         const auto kind = static_cast<Step::Kind>(journal.front());
@@ -58,11 +63,112 @@ std::vector<Step> stepsOf(std::string_view journal, const File& file) {
         if (!isPlainPath(path)) {
             throw damaged(number, "names no plain path below the data folder");
         }
+        // Longer than any that a stage can hold, below its own folder even: no commit has made it.
+        if (OLD_FILES.size() + path.size() >= PATH_MAX) {
+            throw damaged(number, "names a path longer than any path may be");
+        }
         steps.push_back({kind, std::string(path)});
         journal.remove_prefix(end + 1);
     }
     return steps;
 }
+
+namespace {
+
+IOError cannotRead(const std::string& path, int reason) {
+    return IOError(fmt::format("Cannot read {}: {}", path, std::generic_category().message(reason)));
+}
+
+/// The folder at the path below the open one, with no link anywhere on the way, which gives `ELOOP`: in one look-up
+/// where the system has it, else one folder at a time from the one above. Either costs one look-up of each part of the
+/// path, where resolving each folder's path from the root would cost the square of its depth.
+int openBelow(int top, const std::string& path) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const auto opened = static_cast<int>(syscall(SYS_openat2, top, path.c_str(), &how, sizeof how));
+    if (opened >= 0 || (errno != ENOSYS && errno != EPERM)) {
+        return opened;
+    }
+    std::optional<OpenFolder> folder;
+    for (std::size_t start = 0; start < path.size();) {
+        const auto end = std::min(path.find('/', start), path.size());
+        const auto part = path.substr(start, end - start);
+        const int at = folder ? folder->number : top;
+        const int next = openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int reason = errno;
+            struct stat status {};
+            errno = fstatat(at, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode) ? ELOOP
+                                                                                                            : reason;
+            return -1;
+        }
+        folder.emplace(next);
+        start = end + 1;
+    }
+    return std::exchange(folder->number, -1);
+}
+
+/// A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put back,
+/// and so take away, a file from elsewhere. Each folder that holds one is looked up once, however many it holds, and
+/// below the stage's descriptor, so the length of the data folder's real path costs nothing; the files of the last one
+/// through its own.
+void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const File& journal) {
+    std::optional<OpenFolder> folder;
+    // Below "old", with no link on the way; or missing.
+    std::unordered_set<std::string_view> checked;
+    std::optional<OpenFolder> last;
+    std::string_view lastChecked;
+    for (const auto& step : steps) {
+        if (step.kind != Step::REPLACED_FILE) {
+            continue;
+        }
+        const auto kept = std::string(OLD_FILES) + step.path;
+        const auto damaged = [&] {
+            return Damaged(
+                fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
+                            journal.nativePath(), &step - steps.data() + 1, stage.resolvePath(kept).nativePath()));
+        };
+        if (!folder) {
+            folder.emplace(open(stage.nativePath().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (folder->number < 0) {
+                throw cannotRead(stage.nativePath(), errno);
+            }
+        }
+        const auto slash = step.path.rfind('/');
+        const auto keptIn = std::string_view(step.path).substr(0, slash == std::string::npos ? 0 : slash);
+        if (!last || keptIn != lastChecked) {
+            last.reset();
+            if (!checked.contains(keptIn)) {
+                const auto within = std::string(OLD_FILES) + std::string(keptIn);
+                last.emplace(openBelow(folder->number, within));
+                if (last->number < 0 && errno != ENOENT) {
+                    if (errno == ELOOP || errno == ENOTDIR) {
+                        throw damaged();
+                    }
+                    throw cannotRead(stage.resolvePath(within).nativePath(), errno);
+                }
+                checked.insert(keptIn);
+            }
+            lastChecked = keptIn;
+        }
+        const bool inLast = last && last->number >= 0;
+        const auto name = slash == std::string::npos ? step.path : step.path.substr(slash + 1);
+        struct stat status {};
+        if (fstatat(inLast ? last->number : folder->number, inLast ? name.c_str() : kept.c_str(), &status,
+                    AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                continue; // nothing was kept
+            }
+            throw cannotRead(stage.resolvePath(kept).nativePath(), errno);
+        }
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+            throw damaged();
+        }
+    }
+}
+
+} // namespace
 
 std::optional<std::vector<Step>> readJournal(const File& stage) {
     const auto journal = stage.resolvePath(JOURNAL);
@@ -71,30 +177,23 @@ std::optional<std::vector<Step>> readJournal(const File& stage) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
-        throw IOError(fmt::format("Cannot read {}: {}", journal.nativePath(), std::generic_category().message(errno)));
+        throw cannotRead(journal.nativePath(), errno);
     }
     if (!S_ISREG(status.st_mode)) {
-        throw IOError(fmt::format("Cannot read {}: It is not a file", journal.nativePath()), IOError::Reason::NotAFile);
+        throw Damaged(fmt::format("Cannot read {}: It is not a file", journal.nativePath()));
     }
-    auto steps = stepsOf(journal.readText(limits::STAGED_JOURNAL), journal);
-    // A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put
-    // back, and so take away, a file from elsewhere.
-    const auto old = fs::canonical(stage.nativePath()) / OLD_FILES;
-    for (const auto& step : steps) {
-        const auto kept = stage.resolvePath(std::string(OLD_FILES) + step.path);
-        if (step.kind != Step::REPLACED_FILE || kindOf(kept.nativePath()) == Found::Nothing) {
-            continue;
+    std::string text;
+    try {
+        text = journal.readText(limits::STAGED_JOURNAL);
+    } catch (const IOError& error) {
+        // What the disk kept from the read says nothing of what the journal holds.
+        if (error.reason() == IOError::Reason::Failed) {
+            throw;
         }
-        struct stat keptStatus {};
-        std::error_code error;
-        const auto folder = fs::canonical(kept.parent().nativePath(), error);
-        if (error || lstat(kept.nativePath().c_str(), &keptStatus) != 0 ||
-            !(S_ISREG(keptStatus.st_mode) || S_ISLNK(keptStatus.st_mode)) ||
-            folder != (old / step.path).parent_path()) {
-            throw Error(fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
-                                    journal.nativePath(), &step - steps.data() + 1, kept.nativePath()));
-        }
+        throw Damaged(error.what());
     }
+    auto steps = stepsOf(text, journal);
+    expectOwnFiles(stage, steps, journal);
     return steps;
 }
 

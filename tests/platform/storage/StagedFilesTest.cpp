@@ -2,7 +2,9 @@
 #include "platform/storage/FileSystem.h"
 #include "support/Harness.h"
 #include "support/OddFiles.h"
+#include "support/Stages.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <linux/magic.h>
@@ -19,37 +21,6 @@ using namespace platform;
 using namespace testing;
 namespace fs = std::filesystem;
 
-/// Every entry below the folder by its path, links and FIFOs as what they are: nothing is opened but a plain file, and
-/// no link is followed. A long content is given by its size and hash.
-std::map<std::string, std::string> snapshot(const fs::path& folder, const fs::path& skipped = {}) {
-    std::map<std::string, std::string> entries;
-    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
-        const auto path = entry->path().lexically_relative(folder).string();
-        const auto status = entry->symlink_status();
-        if (entry->path() == skipped) {
-            entry.disable_recursion_pending();
-        } else if (fs::is_symlink(status)) {
-            entries[path] = "(link to " + fs::read_symlink(entry->path()).string() + ")";
-        } else if (fs::is_directory(status)) {
-            entries[path] = fmt::format("(folder {:o})", static_cast<unsigned>(status.permissions()));
-        } else if (!fs::is_regular_file(status)) {
-            entries[path] = "(other)";
-        } else {
-            entries[path] = readFileInShort(entry->path());
-        }
-    }
-    return entries;
-}
-
-/// A start's journal, as bytes.
-std::string journal(std::initializer_list<std::string_view> steps) {
-    std::string text;
-    for (const auto step : steps) {
-        text.append(step).push_back('\0');
-    }
-    return text;
-}
-
 /// A stage that a start cannot undo, and what is wrong with it.
 struct Damage {
     std::string_view name;
@@ -65,26 +36,10 @@ void PrintTo(const Damage& damage, std::ostream* out) {
     *out << damage.name;
 }
 
-void writeJournal(const fs::path& stage, std::string_view content) {
-    writeFile(stage / "journal", content);
-}
-
 /// What a killed install would have left beside it: the file it replaced, and one that it wrote aside.
 void withFilesAside(const fs::path& stage) {
     writeFile(stage / "old/storage/assets/a.txt", "a replaced file");
     writeFile(stage / "new/storage/assets/b.txt", "a new file");
-}
-
-/// A start of the app on the data folder, made without the rights that let root read and write what it may not when
-/// asked. It must not throw.
-std::unique_ptr<Harness> start(const fs::path& data, bool asAnotherUser = false) {
-    std::optional<WithoutRootRights> withoutRights;
-    if (asAnotherUser) {
-        withoutRights.emplace();
-    }
-    std::unique_ptr<Harness> harness;
-    EXPECT_NO_THROW(harness = std::make_unique<Harness>(Harness::Options{.dataFolder = data}));
-    return harness;
 }
 
 const Damage DAMAGES[] = {
@@ -118,6 +73,12 @@ const Damage DAMAGES[] = {
          writeJournal(stage, journal({"A" + (data.parent_path() / "beside/victim").string()}));
      },
      "names no plain path"},
+    // No stage could hold what it names, and no undo could reach it.
+    {"AStepLongerThanAnyPath",
+     [](const auto& stage, const auto&) {
+         writeJournal(stage, journal({"Astorage/assets/" + std::string(PATH_MAX, 'x')}));
+     },
+     "step 1 names a path longer than any path may be"},
     {"AStepWithAnEmptyPart",
      [](const auto& stage, const auto&) { writeJournal(stage, journal({"Astorage//assets/a.txt"})); },
      "names no plain path"},
@@ -152,18 +113,6 @@ const Damage DAMAGES[] = {
          fs::create_symlink(data.parent_path() / "beside/journal", stage / "journal");
      },
      "It is not a file"},
-    {"Unreadable",
-     [](const auto& stage, const auto&) {
-         writeJournal(stage, journal({"Astorage/assets/a.txt"}));
-         fs::permissions(stage / "journal", fs::perms::none);
-     },
-     "Permission denied", true},
-    {"InAStageThatCannotBeSearched",
-     [](const auto& stage, const auto&) {
-         writeJournal(stage, journal({"Astorage/assets/a.txt"}));
-         fs::permissions(stage, fs::perms::owner_read | fs::perms::owner_write);
-     },
-     "Permission denied", true},
     // What a step would put back lies elsewhere, through a link in the stage, or is no file.
     {"AReplacedFileThroughALink",
      [](const auto& stage, const auto& data) {
@@ -301,78 +250,6 @@ TEST(StagedFilesTest, AnAddedFileWhosePlaceIsNowAFolderLeavesTheFolder) {
     EXPECT_EQ(readFile(data / "storage/assets/new/a.txt/kept"), "made since");
     EXPECT_THAT(harness.traceLines(), IsEmpty());
 }
-
-/// A sound journal of a commit that a kill cut short after both its steps, with the file that it replaced: the undo
-/// puts back "a.txt" and takes away "b.txt".
-void killedAfterItsSteps(const fs::path& data) {
-    const auto stage = data / "temp/1-0.staging";
-    writeJournal(stage, journal({"Rstorage/assets/a.txt", "Astorage/assets/b.txt"}));
-    writeFile(stage / "old/storage/assets/a.txt", "the replaced file");
-    writeFile(data / "storage/assets/a.txt", "its replacement");
-    writeFile(data / "storage/assets/b.txt", "an added file");
-}
-
-/// What keeps a start from undoing a sound journal, for that start only.
-struct Hindrance {
-    std::string_view name;
-    std::function<void(const fs::path& data, const fs::path& beside)> make;
-    std::function<void(const fs::path& data, const fs::path& beside)> lift;
-    bool asAnotherUser = false;
-};
-
-void PrintTo(const Hindrance& hindrance, std::ostream* out) {
-    *out << hindrance.name;
-}
-
-const Hindrance HINDRANCES[] = {
-    {"AFolderThatCannotBeWritten",
-     [](const auto& data, const auto&) {
-         fs::permissions(data / "storage/assets", fs::perms::owner_read | fs::perms::owner_exec);
-     },
-     [](const auto& data, const auto&) { fs::permissions(data / "storage/assets", fs::perms::owner_all); }, true},
-    // Its files lie on another disk, through a link, and that disk is not there.
-    {"AFolderOnADiskThatIsMissing",
-     [](const auto& data, const auto& beside) {
-         fs::rename(data / "storage/assets", beside / "disk");
-         fs::create_directory_symlink(beside / "disk", data / "storage/assets");
-         fs::rename(beside / "disk", beside / "unplugged");
-     },
-     [](const auto&, const auto& beside) { fs::rename(beside / "unplugged", beside / "disk"); }},
-    {"AFolderInThePlaceOfTheReplacedFile",
-     [](const auto& data, const auto&) {
-         fs::remove(data / "storage/assets/a.txt");
-         writeFile(data / "storage/assets/a.txt/kept", "made since");
-     },
-     [](const auto& data, const auto&) { fs::remove_all(data / "storage/assets/a.txt"); }},
-};
-
-class HinderedUndoTest : public TestWithParam<Hindrance> {};
-
-TEST_P(HinderedUndoTest, IsKeptWithItsJournalAndDoneByALaterStart) {
-    const TemporaryFolder scratch;
-    const auto data = scratch.path() / "zorbel";
-    const auto stage = data / "temp/1-0.staging";
-    killedAfterItsSteps(data);
-    GetParam().make(data, scratch.path());
-    const auto kept = snapshot(stage);
-    {
-        const auto harness = start(data, GetParam().asAnotherUser);
-        ASSERT_TRUE(harness);
-        EXPECT_THAT(harness->traceLines(),
-                    ElementsAre(HasSubstr(stage.string() + " cannot be undone yet, and is kept")));
-        EXPECT_EQ(snapshot(stage), kept);
-        EXPECT_NO_THROW(File(data / "stores/lang.json").write(R"({"lang":"en"})"));
-    }
-    GetParam().lift(data, scratch.path());
-    const Harness harness({.dataFolder = data});
-    EXPECT_THAT(harness.traceLines(), IsEmpty());
-    EXPECT_FALSE(fs::exists(stage));
-    EXPECT_EQ(readFile(data / "storage/assets/a.txt"), "the replaced file");
-    EXPECT_FALSE(fs::exists(data / "storage/assets/b.txt"));
-}
-
-INSTANTIATE_TEST_SUITE_P(EachHindrance, HinderedUndoTest, ValuesIn(HINDRANCES),
-                         [](const auto& each) { return std::string(each.param.name); });
 
 /// A folder on a tmpfs, which lists a folder's newest entries first, as /dev/shm is on most systems; none elsewhere.
 class FolderOnATmpfs {
