@@ -13,7 +13,8 @@
 namespace zorbel::platform::FolderTree {
 namespace {
 
-constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+/// Never through a link, the root's own name included.
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
 
 /// A folder on the way down: which it is, its name in the one above, and the folders in it that are still to be walked.
 struct Level {
@@ -23,12 +24,16 @@ struct Level {
     std::vector<std::string> folders;
 };
 
+/// What cannot be told, in a folder that can be listed but not searched say, is tried as a folder: the open says.
 bool isFolder(int folder, const dirent& entry) {
     if (entry.d_type != DT_UNKNOWN) {
         return entry.d_type == DT_DIR;
     }
     struct stat status {};
-    return fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+    if (fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno != ENOENT;
+    }
+    return S_ISDIR(status.st_mode);
 }
 
 /// The level of the open folder: its files are visited now, its folders kept for later. Empty when it cannot be told
@@ -73,34 +78,43 @@ int parentOf(int folder, const Level& above) {
     return parent;
 }
 
-} // namespace
-
-bool walk(const std::string& root, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
-    int folder = open(root.c_str(), FOLDER_FLAGS);
-    auto first = folder >= 0 ? levelOf(folder, "", visit) : std::nullopt;
+/// Walks below the open folder, and closes it.
+bool walkBelow(int folder, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
+    auto first = levelOf(folder, "", visit);
     if (!first) {
-        if (folder >= 0) {
-            close(folder);
-        }
+        close(folder);
         return false;
     }
     bool whole = true;
     std::vector<Level> levels;
     levels.push_back(std::move(*first));
+    // The folder above the open one, until the walk goes up from it: a folder that can be listed but not searched
+    // cannot be left by its "..". The one above that was searched to come down, so its ".." can be.
+    int above = -1;
     while (true) {
         if (auto& level = levels.back(); !level.folders.empty()) {
-            auto name = std::move(level.folders.back());
+            const auto name = std::move(level.folders.back());
             level.folders.pop_back();
-            const int child = openat(folder, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-            auto below = child >= 0 ? levelOf(child, std::move(name), visit) : std::nullopt;
+            const int child = openat(folder, name.c_str(), FOLDER_FLAGS);
+            if (child < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+                visit(folder, name.c_str()); // no folder, or no longer one
+                continue;
+            }
+            auto below = child >= 0 ? levelOf(child, name, visit) : std::nullopt;
             if (!below) {
-                whole = false;
                 if (child >= 0) {
                     close(child);
                 }
+                // Passed over alone. As with `rm -rf`, one that cannot be listed goes when it is empty.
+                if (!removeFolders || unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
+                    whole = false;
+                }
                 continue;
             }
-            close(std::exchange(folder, child));
+            if (above >= 0) {
+                close(above);
+            }
+            above = std::exchange(folder, child);
             levels.push_back(std::move(*below));
             continue;
         }
@@ -108,7 +122,7 @@ bool walk(const std::string& root, const std::function<void(int folder, const ch
             break;
         }
         // Back up by "..", so that no descriptor is held for each level on the way down.
-        const int parent = parentOf(folder, levels[levels.size() - 2]);
+        const int parent = above >= 0 ? std::exchange(above, -1) : parentOf(folder, levels[levels.size() - 2]);
         if (parent < 0) {
             whole = false; // it has been moved while it was walked
             break;
@@ -119,20 +133,34 @@ bool walk(const std::string& root, const std::function<void(int folder, const ch
         }
         levels.pop_back();
     }
+    if (above >= 0) {
+        close(above);
+    }
     close(folder);
     return whole;
 }
 
+} // namespace
+
+bool walk(const std::string& root, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
+    const int folder = open(root.c_str(), FOLDER_FLAGS);
+    return folder >= 0 && walkBelow(folder, visit, removeFolders);
+}
+
 bool removeAll(const std::string& root) {
-    struct stat status {};
-    if (lstat(root.c_str(), &status) != 0) {
-        return errno == ENOENT;
+    // Opened once, and never through a link, so that nothing put in its place meanwhile is emptied.
+    const int folder = open(root.c_str(), FOLDER_FLAGS);
+    if (folder < 0) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        if (errno == ENOTDIR || errno == ELOOP) {
+            return unlink(root.c_str()) == 0 || errno == ENOENT; // a link goes, and not what it leads to
+        }
+        return rmdir(root.c_str()) == 0 || errno == ENOENT; // one that cannot be listed goes when it is empty
     }
-    if (!S_ISDIR(status.st_mode)) {
-        return unlink(root.c_str()) == 0 || errno == ENOENT;
-    }
-    const bool emptied = walk(
-        root, [](int folder, const char* name) { unlinkat(folder, name, 0); }, true);
+    const bool emptied = walkBelow(
+        folder, [](int below, const char* name) { unlinkat(below, name, 0); }, true);
     return rmdir(root.c_str()) == 0 || (emptied && errno == ENOENT);
 }
 
