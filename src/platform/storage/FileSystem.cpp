@@ -3,6 +3,7 @@
 #include "platform/core/Limits.h"
 #include "platform/storage/StagedFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,12 +14,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/core.h>
+#include <map>
 #include <mutex>
 #include <pwd.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zorbel::platform {
@@ -26,40 +31,148 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// As many links as the system follows in one lookup. A path that needs more, as one through a loop does, cannot be
-/// looked up at all, and the link past them is taken as its name.
-constexpr int LINKS_FOLLOWED = 40;
+/// Links met before this many are followed however often they come, as a path may well lead through one link many
+/// times. From then on, a link met again with the same rest of the path still to be read leads round in a loop, and is
+/// taken as its name: that is where `realpath -m` stops.
+constexpr std::size_t LINKS_BEFORE_LOOPS = 20;
+
+/// What is left of a path to be read, part by part. Rests that read the same are one and the same, known by one number,
+/// so that telling whether a rest has come before costs nothing however long it is.
+class Rest {
+public:
+    explicit Rest(std::string_view path) { push(path); }
+
+    /// Puts the parts of a path, a link's target say, before the rest, each as it is written between slashes.
+    void push(std::string_view path) {
+        std::vector<std::string_view> parts;
+        for (std::size_t start = 0;;) {
+            const auto end = path.find('/', start);
+            parts.push_back(path.substr(start, end - start));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+            const auto [known, isNew] = _known.try_emplace({std::string(*part), _first}, _parts.size());
+            if (isNew) {
+                _parts.push_back({&known->first.first, _first});
+            }
+            _first = known->second;
+        }
+    }
+
+    [[nodiscard]] bool empty() const { return _first == END; }
+    /// The number of what is left.
+    [[nodiscard]] std::size_t id() const { return _first; }
+
+    std::string pop() {
+        const auto& part = _parts[_first];
+        _first = part.next;
+        return *part.name;
+    }
+
+private:
+    static constexpr std::size_t END = 0;
+    struct Part {
+        const std::string* name;
+        std::size_t next;
+    };
+    std::map<std::pair<std::string, std::size_t>, std::size_t> _known;
+    std::vector<Part> _parts{{nullptr, END}};
+    std::size_t _first = END;
+};
+
+/// A folder held open to look up the names in it, or none.
+class Held {
+public:
+    explicit Held(int number = -1) : _number(number) {}
+    Held(Held&& other) noexcept : _number(std::exchange(other._number, -1)) {}
+    Held& operator=(Held&& other) noexcept {
+        if (this != &other) {
+            Held gone(std::exchange(_number, std::exchange(other._number, -1)));
+        }
+        return *this;
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (_number >= 0) {
+            close(_number);
+        }
+    }
+
+    [[nodiscard]] int number() const { return _number; }
+
+private:
+    int _number;
+};
+
+Held openFolder(int folder, const char* name) {
+    return Held(openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
 
 /// The absolute path with every link that it meets followed, and each ".." leading up from where the part before it
-/// has led. A part that cannot be looked up, being missing, a link too many or below a file, is taken as it is
-/// written: the folders that are made there are those that the rest of the path then names.
+/// has led. A part that cannot be looked up, being missing, below a file, a link round a loop or too many, is taken as
+/// it is written: the folders that are made there are those that the rest of the path then names. Each part is looked
+/// up in the folder held open before it, so that it costs the same however deep it lies.
 fs::path followed(const fs::path& absolute) {
-    std::deque<fs::path> steps(absolute.begin(), absolute.end());
-    fs::path done = "/";
-    int links = 0;
-    while (!steps.empty()) {
-        const auto step = std::move(steps.front());
-        steps.pop_front();
-        if (step.empty() || step == "." || step == "/") {
+    Rest rest(absolute.native());
+    std::string done = "/";
+    Held folder = openFolder(AT_FDCWD, "/");
+    // The folder above, while it is held: one that cannot be searched cannot be left by its "..".
+    Held above;
+    // The parts at the end of `done` that are taken as they are written, below `folder`.
+    std::size_t written = 0;
+    std::size_t links = 0;
+    std::set<std::tuple<dev_t, ino_t, std::size_t>> met;
+    while (!rest.empty()) {
+        const auto part = rest.pop();
+        if (part.empty() || part == ".") {
             continue;
         }
-        if (step == "..") {
-            done = done.parent_path();
-            continue;
-        }
-        auto next = done / step;
-        std::error_code error;
-        if (fs::is_symlink(fs::symlink_status(next, error)) && links < LINKS_FOLLOWED) {
-            if (const auto target = fs::read_symlink(next, error); !error) {
-                ++links;
-                steps.insert(steps.begin(), target.begin(), target.end());
-                if (target.is_absolute()) {
-                    done = "/";
+        if (part == "..") {
+            if (done != "/") {
+                done.resize(std::max<std::size_t>(done.rfind('/'), 1));
+                if (written > 0) {
+                    --written;
+                } else if (above.number() >= 0) {
+                    folder = std::move(above);
+                } else if (folder = openFolder(folder.number(), ".."); folder.number() < 0) {
+                    folder = openFolder(AT_FDCWD, done.c_str());
                 }
-                continue;
+            }
+            continue;
+        }
+        // Where the system would refuse the path as too long, as `realpath -m` looks it up.
+        const bool found = written == 0 && folder.number() >= 0 && done.size() + 1 + part.size() < PATH_MAX;
+        struct stat status {};
+        if (found && fstatat(folder.number(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(status.st_mode) && links < limits::DATA_FOLDER_LINKS &&
+                (++links <= LINKS_BEFORE_LOOPS || met.emplace(status.st_dev, status.st_ino, rest.id()).second)) {
+                std::array<char, PATH_MAX> target{};
+                if (const auto size = readlinkat(folder.number(), part.c_str(), target.data(), target.size());
+                    size > 0 && static_cast<std::size_t>(size) < target.size()) {
+                    const std::string_view read(target.data(), static_cast<std::size_t>(size));
+                    if (read.starts_with('/')) {
+                        done = "/";
+                        folder = openFolder(AT_FDCWD, "/");
+                        above = Held();
+                    }
+                    rest.push(read);
+                    continue;
+                }
+            }
+            if (S_ISDIR(status.st_mode)) {
+                if (auto child = openFolder(folder.number(), part.c_str()); child.number() >= 0) {
+                    above = std::exchange(folder, std::move(child));
+                    done += (done == "/" ? "" : "/") + part;
+                    continue;
+                }
             }
         }
-        done = std::move(next);
+        done += (done == "/" ? "" : "/") + part;
+        ++written;
     }
     return done;
 }

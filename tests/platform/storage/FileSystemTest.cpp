@@ -538,6 +538,30 @@ TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
     fs::create_symlink("la", top / "lb");
     fs::create_symlink("../d2/q", top / "d1/p");
     fs::create_symlink("../d1/p", top / "d2/q");
+    // A loop of one link, and one of three, each in a folder of its own; a link to a folder in a folder; one to the
+    // folder that holds it, which a path may go through again and again; and a chain of more links than one look-up
+    // of the system follows.
+    fs::create_directories(top / "far/inner");
+    fs::create_directories(top / "s1");
+    fs::create_directories(top / "s2");
+    fs::create_symlink("loop", top / "loop");
+    fs::create_symlink("s1/lb", top / "xa");
+    fs::create_symlink("../s2/lc", top / "s1/lb");
+    fs::create_symlink("../xa", top / "s2/lc");
+    fs::create_directory_symlink("far/inner", top / "lfar");
+    fs::create_directory_symlink(".", top / "dot");
+    constexpr int CHAIN = 60;
+    for (int link = 1; link < CHAIN; ++link) {
+        fs::create_symlink(fmt::format("c{}", link + 1), top / fmt::format("c{}", link));
+    }
+    fs::create_directory_symlink("far/inner", top / fmt::format("c{}", CHAIN));
+    const auto repeated = [](std::string_view part, int times) {
+        std::string path;
+        for (int time = 0; time < times; ++time) {
+            path += part;
+        }
+        return path;
+    };
     const WorkingFolder inTop(top);
     const std::pair<std::string, fs::path> paths[] = {
         {"lnk/../d", "deep/d"},
@@ -557,6 +581,16 @@ TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
         {"file/../p", "p"},
         {"la/../q", "q"},
         {"d1/p/../r", "d1/r"},
+        // A link met again with the same rest of the path to read, once 20 links have been followed, is taken as it
+        // is written, and those after it are followed again.
+        {"loop/../lfar/..", "far"},
+        {repeated("loop/../", 10) + "lfar/..", "far"},
+        {"xa/../u", "s2/u"},
+        {"s2/lc/../v", "s1/v"},
+        {repeated("dot/", 17) + "xa/../w", "w"},
+        {repeated("dot/", 19) + "xa/../x", "s1/x"},
+        {repeated("dot/", 30) + "lfar/../y", "far/y"},
+        {"c1/../z", "far/z"},
         // Without a "..", a link is kept as it is written.
         {"lnk/s", "lnk/s"},
         {"lnk/", "lnk"},
@@ -573,6 +607,10 @@ TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
     }
     EXPECT_FALSE(fs::exists(top / "d"));
     EXPECT_EQ(readFile(top / "file"), "kept");
+    // A loop that makes the path longer at each turn, which `realpath -m` would follow for ever, ends too.
+    fs::create_symlink("g/x", top / "g");
+    EXPECT_THAT([] { openDataFolder("g/../y"); },
+                ThrowsMessage<IOError>(HasSubstr("Too many levels of symbolic links")));
 }
 
 TEST(FileSystemTest, AFolderAboveThatCannotBeSearchedForAMomentFailsOnlyTheWritesOfThatMoment) {
