@@ -214,13 +214,20 @@ constexpr std::string_view PROBE_FILE = "lock.probe";
 /// The data folder at the path, as long as every file that the app keeps below it stays within the system's limit on a
 /// path: a longer one would start, and then fail to save anything, run after run.
 File roomyFolder(const std::string& path) {
-    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER; // PATH_MAX counts the ending zero
+    static constexpr auto LONGEST =
+        std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER; // PATH_MAX counts the ending zero
     auto folder = absoluteFolder(path);
-    if (folder.nativePath().size() > LONGEST) {
-        refuse(folder, fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would pass "
-                                   "the system's limit on a path",
-                                   LONGEST));
-    }
+    const auto expectRoom = [&folder](std::string_view kind, std::size_t length) {
+        if (length > LONGEST) {
+            refuse(folder, fmt::format("Its {} is longer than {} bytes: the files that the app keeps below it would "
+                                       "pass the system's limit on a path",
+                                       kind, LONGEST));
+        }
+    };
+    expectRoom("path", folder.nativePath().size());
+    // A short link to a folder of a long path is no better: where the system gives back a path below it, as that of a
+    // folder resolved, it gives the real one.
+    expectRoom("real path", followed(folder.nativePath()).native().size());
     return folder;
 }
 

@@ -128,25 +128,36 @@ fs::path pathOfLength(const fs::path& folder, std::size_t length) {
 
 TEST(FileSystemTest, ADataFolderIsRefusedWhenItsPathLeavesNoRoomBelowItForTheAppsFiles) {
     const TemporaryFolder scratch;
-    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER;
-    const auto reason = fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would "
-                                    "pass the system's limit on a path",
-                                    LONGEST);
+    static constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER;
+    const auto reason = [](std::string_view path) {
+        return fmt::format("Its {} is longer than {} bytes: the files that the app keeps below it would pass the "
+                           "system's limit on a path",
+                           path, LONGEST);
+    };
     for (const std::size_t length : {LONGEST, LONGEST + 1, std::size_t{4060}, std::size_t{PATH_MAX - 1}}) {
         SCOPED_TRACE(length);
         const auto folder = pathOfLength(scratch.path(), length);
         ASSERT_EQ(folder.string().size(), length);
-        if (length > LONGEST) {
-            const Harness harness;
-            EXPECT_THAT([&] { openDataFolder(folder); }, refusedBecause(folder, reason));
-            EXPECT_FALSE(fs::exists(folder));
-            continue;
+        // And by a short link to it, once it is there: the app's files below it have its real path.
+        const auto link = scratch.path() / fmt::format("link{}", length);
+        for (const auto& given : {folder, link}) {
+            if (given == link) {
+                fs::create_directories(folder);
+                fs::create_directory_symlink(folder, link);
+            }
+            if (length > LONGEST) {
+                const Harness harness;
+                EXPECT_THAT([&] { openDataFolder(given); },
+                            refusedBecause(given, reason(given == link ? "real path" : "path")));
+                EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+                continue;
+            }
+            Harness harness({.dataFolder = given});
+            auto& progress = LocalStore::getLocal("TLZorbel");
+            progress.data()["won"] = Array{1};
+            EXPECT_TRUE(progress.flush());
+            EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
         }
-        Harness harness({.dataFolder = folder});
-        auto& progress = LocalStore::getLocal("TLZorbel");
-        progress.data()["won"] = Array{1};
-        EXPECT_TRUE(progress.flush());
-        EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
     }
 }
 
