@@ -29,6 +29,11 @@ std::set<std::string> pathsBelow(const fs::path& folder) {
     return paths;
 }
 
+/// An unfinished write of a run that has ended, under a process number that no process has.
+std::string unfinished(std::string_view name) {
+    return fmt::format("{}.{}-0.part", name, std::numeric_limits<pid_t>::max());
+}
+
 /// Where a link to a folder outside takes the place of a folder that is walked, and what the walk then leaves of it.
 struct Swap {
     std::string_view name;
@@ -71,6 +76,17 @@ const Swap SWAPS[] = {
              },
              true));
      }},
+    // Where the app's own writes go, a link is walked no more than anywhere else.
+    {"TheRootOfTheSweepAtAStart",
+     [](const auto& root, const auto& outside) {
+         const auto data = root.parent_path() / "zorbel";
+         fs::create_directories(data);
+         fs::create_directory_symlink(outside, data / "documents");
+         writeFile(outside / unfinished("keep"), "kept");
+         { const Harness harness({.dataFolder = data}); }
+         EXPECT_EQ(readFile(outside / unfinished("keep")), "kept");
+     },
+     {"a", "sub", "sub/b", "sub/deeper", "sub/deeper/c"}},
 };
 
 class LinkSwapTest : public TestWithParam<Swap> {};
@@ -137,11 +153,6 @@ const Oddity ODDITIES[] = {
      [](const fs::path& path, const fs::path& outside) { fs::create_directory_symlink(outside, path); }, true, true},
     {"AFifo", [](const fs::path& path, const fs::path&) { makeFifo(path); }, true, true},
 };
-
-/// An unfinished write of a run that has ended, under a process number that no process has.
-std::string unfinished(std::string_view name) {
-    return fmt::format("{}.{}-0.part", name, std::numeric_limits<pid_t>::max());
-}
 
 /// Below `root`, one oddity in each of two folders, each beside an unfinished write: whichever the walk comes to first,
 /// the other is still to be walked after it. Gives the unfinished writes.
