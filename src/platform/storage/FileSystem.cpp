@@ -103,6 +103,8 @@ public:
     }
 
     [[nodiscard]] int number() const { return _number; }
+    /// The folder, which this then no longer holds.
+    Held take() { return Held(std::exchange(_number, -1)); }
 
 private:
     int _number;
@@ -112,69 +114,99 @@ Held openFolder(int folder, const char* name) {
     return Held(openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-/// The absolute path with every link that it meets followed, and each ".." leading up from where the part before it
-/// has led. A part that cannot be looked up, being missing, below a file, a link round a loop or too many, is taken as
-/// it is written: the folders that are made there are those that the rest of the path then names. Each part is looked
-/// up in the folder held open before it, so that it costs the same however deep it lies.
-fs::path followed(const fs::path& absolute) {
-    Rest rest(absolute.native());
-    std::string done = "/";
-    Held folder = openFolder(AT_FDCWD, "/");
-    // The folder above, while it is held: one that cannot be searched cannot be left by its "..".
-    Held above;
-    // The parts at the end of `done` that are taken as they are written, below `folder`.
-    std::size_t written = 0;
-    std::size_t links = 0;
-    std::set<std::tuple<dev_t, ino_t, std::size_t>> met;
-    while (!rest.empty()) {
-        const auto part = rest.pop();
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (done != "/") {
-                done.resize(std::max<std::size_t>(done.rfind('/'), 1));
-                if (written > 0) {
-                    --written;
-                } else if (above.number() >= 0) {
-                    folder = std::move(above);
-                } else if (folder = openFolder(folder.number(), ".."); folder.number() < 0) {
-                    folder = openFolder(AT_FDCWD, done.c_str());
-                }
+/// Reads an absolute path as the system looks it up, part by part, each in the folder held open before it, so that a
+/// part costs the same however deep it lies.
+class PathReading {
+public:
+    explicit PathReading(const fs::path& absolute) : _rest(absolute.native()) {}
+
+    /// The path with every link that it meets followed, and each ".." leading up from where the part before it has led.
+    /// A part that cannot be looked up, being missing, below a file, a link round a loop or too many, is taken as it is
+    /// written: the folders that are made there are those that the rest of the path then names.
+    std::string followed() && {
+        while (!_rest.empty()) {
+            const auto part = _rest.pop();
+            struct stat status {};
+            if (part.empty() || part == ".") {
+                continue;
             }
-            continue;
-        }
-        // Where the system would refuse the path as too long, as `realpath -m` looks it up.
-        const bool found = written == 0 && folder.number() >= 0 && done.size() + 1 + part.size() < PATH_MAX;
-        struct stat status {};
-        if (found && fstatat(folder.number(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(status.st_mode) && links < limits::DATA_FOLDER_LINKS &&
-                (++links <= LINKS_BEFORE_LOOPS || met.emplace(status.st_dev, status.st_ino, rest.id()).second)) {
-                std::array<char, PATH_MAX> target{};
-                if (const auto size = readlinkat(folder.number(), part.c_str(), target.data(), target.size());
-                    size > 0 && static_cast<std::size_t>(size) < target.size()) {
-                    const std::string_view read(target.data(), static_cast<std::size_t>(size));
-                    if (read.starts_with('/')) {
-                        done = "/";
-                        folder = openFolder(AT_FDCWD, "/");
-                        above = Held();
-                    }
-                    rest.push(read);
-                    continue;
-                }
-            }
-            if (S_ISDIR(status.st_mode)) {
-                if (auto child = openFolder(folder.number(), part.c_str()); child.number() >= 0) {
-                    above = std::exchange(folder, std::move(child));
-                    done += (done == "/" ? "" : "/") + part;
-                    continue;
-                }
+            if (part == "..") {
+                up();
+            } else if (!isFound(part, status) || (!follow(part, status) && !enter(part, status))) {
+                add(part);
+                ++_written;
             }
         }
-        done += (done == "/" ? "" : "/") + part;
-        ++written;
+        return std::move(_done);
     }
-    return done;
+
+private:
+    void add(const std::string& part) { _done += (_done == "/" ? "" : "/") + part; }
+
+    void up() {
+        if (_done == "/") {
+            return;
+        }
+        _done.resize(std::max<std::size_t>(_done.rfind('/'), 1));
+        if (_written > 0) {
+            --_written;
+        } else if (_above.number() >= 0) {
+            _folder = _above.take();
+        } else if (_folder = openFolder(_folder.number(), ".."); _folder.number() < 0) {
+            _folder = openFolder(AT_FDCWD, _done.c_str());
+        }
+    }
+
+    /// Where the system would refuse the path as too long, as `realpath -m` looks it up, it is not.
+    bool isFound(const std::string& part, struct stat& status) const {
+        return _written == 0 && _folder.number() >= 0 && _done.size() + 1 + part.size() < PATH_MAX &&
+               fstatat(_folder.number(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    /// Puts a link's target in its place, unless it is one too many or leads round a loop.
+    bool follow(const std::string& part, const struct stat& status) {
+        if (!S_ISLNK(status.st_mode) || _links == limits::DATA_FOLDER_LINKS ||
+            (++_links > LINKS_BEFORE_LOOPS && !_met.emplace(status.st_dev, status.st_ino, _rest.id()).second)) {
+            return false;
+        }
+        std::array<char, PATH_MAX> target{};
+        const auto size = readlinkat(_folder.number(), part.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) {
+            return false;
+        }
+        const std::string_view read(target.data(), static_cast<std::size_t>(size));
+        if (read.starts_with('/')) {
+            _done = "/";
+            _folder = openFolder(AT_FDCWD, "/");
+            _above = Held();
+        }
+        _rest.push(read);
+        return true;
+    }
+
+    bool enter(const std::string& part, const struct stat& status) {
+        auto child = S_ISDIR(status.st_mode) ? openFolder(_folder.number(), part.c_str()) : Held();
+        if (child.number() < 0) {
+            return false;
+        }
+        _above = std::exchange(_folder, std::move(child));
+        add(part);
+        return true;
+    }
+
+    Rest _rest;
+    std::string _done = "/";
+    Held _folder = openFolder(AT_FDCWD, "/");
+    /// The folder above, while it is held: one that cannot be searched cannot be left by its "..".
+    Held _above;
+    /// The parts at the end of `_done` that are taken as they are written, below `_folder`.
+    std::size_t _written = 0;
+    std::size_t _links = 0;
+    std::set<std::tuple<dev_t, ino_t, std::size_t>> _met;
+};
+
+fs::path followed(const fs::path& absolute) {
+    return PathReading(absolute).followed();
 }
 
 /// The folder that the system finds at the path. A ".." after a link leads up from where the link leads, so the path up

@@ -78,73 +78,94 @@ int parentOf(int folder, const Level& above) {
     return parent;
 }
 
-/// Walks below the open folder, and closes it.
-bool walkBelow(int folder, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
-    auto first = levelOf(folder, "", visit);
-    if (!first) {
-        close(folder);
-        return false;
+/// A walk below an open folder, which it closes.
+class Walk {
+public:
+    Walk(int root, std::function<void(int folder, const char* name)> visit, bool removeFolders)
+        : _folder(root), _visit(std::move(visit)), _removeFolders(removeFolders) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() {
+        if (_above >= 0) {
+            close(_above);
+        }
+        close(_folder);
     }
-    bool whole = true;
-    std::vector<Level> levels;
-    levels.push_back(std::move(*first));
-    // The folder above the open one, until the walk goes up from it: a folder that can be listed but not searched
-    // cannot be left by its "..". The one above that was searched to come down, so its ".." can be.
-    int above = -1;
-    while (true) {
-        if (auto& level = levels.back(); !level.folders.empty()) {
-            const auto name = std::move(level.folders.back());
-            level.folders.pop_back();
-            const int child = openat(folder, name.c_str(), FOLDER_FLAGS);
-            if (child < 0 && (errno == ENOTDIR || errno == ELOOP)) {
-                visit(folder, name.c_str()); // no folder, or no longer one
-                continue;
-            }
-            auto below = child >= 0 ? levelOf(child, name, visit) : std::nullopt;
-            if (!below) {
-                if (child >= 0) {
-                    close(child);
-                }
-                // Passed over alone. As with `rm -rf`, one that cannot be listed goes when it is empty.
-                if (!removeFolders || unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
-                    whole = false;
-                }
-                continue;
-            }
-            if (above >= 0) {
-                close(above);
-            }
-            above = std::exchange(folder, child);
-            levels.push_back(std::move(*below));
-            continue;
+
+    bool run() {
+        auto first = levelOf(_folder, "", _visit);
+        if (!first) {
+            return false;
         }
-        if (levels.size() == 1) {
-            break;
+        _levels.push_back(std::move(*first));
+        while (true) {
+            if (auto& level = _levels.back(); !level.folders.empty()) {
+                auto name = std::move(level.folders.back());
+                level.folders.pop_back();
+                goDown(name);
+            } else if (_levels.size() == 1 || !goUp()) {
+                return _whole;
+            }
         }
-        // Back up by "..", so that no descriptor is held for each level on the way down.
-        const int parent = above >= 0 ? std::exchange(above, -1) : parentOf(folder, levels[levels.size() - 2]);
+    }
+
+private:
+    /// Into the folder of that name in the open one, once it is listed. One that cannot be opened or listed is passed
+    /// over alone; as with `rm -rf`, it goes when it is empty.
+    void goDown(const std::string& name) {
+        const int child = openat(_folder, name.c_str(), FOLDER_FLAGS);
+        if (child < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+            _visit(_folder, name.c_str()); // no folder, or no longer one
+            return;
+        }
+        auto below = child >= 0 ? levelOf(child, name, _visit) : std::nullopt;
+        if (!below) {
+            if (child >= 0) {
+                close(child);
+            }
+            if (!_removeFolders || unlinkat(_folder, name.c_str(), AT_REMOVEDIR) != 0) {
+                _whole = false;
+            }
+            return;
+        }
+        if (_above >= 0) {
+            close(_above);
+        }
+        _above = std::exchange(_folder, child);
+        _levels.push_back(std::move(*below));
+    }
+
+    /// Back to the folder above, where it is held, or else by "..", so that no descriptor is held for each level on the
+    /// way down. Says whether it could.
+    bool goUp() {
+        const int parent = _above >= 0 ? std::exchange(_above, -1) : parentOf(_folder, _levels[_levels.size() - 2]);
         if (parent < 0) {
-            whole = false; // it has been moved while it was walked
-            break;
+            _whole = false; // it has been moved while it was walked
+            return false;
         }
-        close(std::exchange(folder, parent));
-        if (removeFolders && unlinkat(folder, levels.back().name.c_str(), AT_REMOVEDIR) != 0) {
-            whole = false;
+        close(std::exchange(_folder, parent));
+        if (_removeFolders && unlinkat(_folder, _levels.back().name.c_str(), AT_REMOVEDIR) != 0) {
+            _whole = false;
         }
-        levels.pop_back();
+        _levels.pop_back();
+        return true;
     }
-    if (above >= 0) {
-        close(above);
-    }
-    close(folder);
-    return whole;
-}
+
+    int _folder;
+    /// The folder above the open one, until the walk goes up from it: a folder that can be listed but not searched
+    /// cannot be left by its "..". The one above that was searched to come down, so its ".." can be.
+    int _above = -1;
+    std::vector<Level> _levels;
+    std::function<void(int folder, const char* name)> _visit;
+    bool _removeFolders;
+    bool _whole = true;
+};
 
 } // namespace
 
 bool walk(const std::string& root, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
     const int folder = open(root.c_str(), FOLDER_FLAGS);
-    return folder >= 0 && walkBelow(folder, visit, removeFolders);
+    return folder >= 0 && Walk(folder, visit, removeFolders).run();
 }
 
 bool removeAll(const std::string& root) {
@@ -159,8 +180,8 @@ bool removeAll(const std::string& root) {
         }
         return rmdir(root.c_str()) == 0 || errno == ENOENT; // one that cannot be listed goes when it is empty
     }
-    const bool emptied = walkBelow(
-        folder, [](int below, const char* name) { unlinkat(below, name, 0); }, true);
+    const auto removeFile = [](int below, const char* name) { unlinkat(below, name, 0); };
+    const bool emptied = Walk(folder, removeFile, true).run();
     return rmdir(root.c_str()) == 0 || (emptied && errno == ENOENT);
 }
 
