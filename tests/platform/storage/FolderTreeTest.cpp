@@ -5,6 +5,7 @@
 #include "support/OddFiles.h"
 
 #include <fmt/core.h>
+#include <limits>
 #include <set>
 #include <unistd.h>
 
@@ -111,8 +112,8 @@ TEST_P(LinkSwapTest, LeavesTheFolderItLeadsToWholeAndGoesAsALink) {
 INSTANTIATE_TEST_SUITE_P(EachPlace, LinkSwapTest, ValuesIn(SWAPS),
                          [](const auto& each) { return std::string(each.param.name); });
 
-/// What may stand in a folder that is walked. Each goes when a removal, as another user than root, can remove it, as
-/// `rm -rf` does; `listed` says whether all in it can be listed.
+/// What may stand in a folder that is walked: `goes` says whether a removal by another user than root takes it, as
+/// `rm -rf` does, and `listed` whether all below it can be listed.
 struct Oddity {
     std::string_view name;
     std::function<void(const fs::path& path, const fs::path& outside)> make;
