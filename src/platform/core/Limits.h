@@ -88,6 +88,10 @@ constexpr std::size_t STAGED_STEPS = PACK_ENTRIES + 2;
 /// for a pack's entries some 18 times as deep. A data folder whose path leaves less than this below the system's limit
 /// is refused at the start.
 constexpr std::size_t BELOW_DATA_FOLDER = 1 * KiB;
+/// The links followed in reading the data folder's path, where a handful is usual: past them, a link is taken as its
+/// name. Each costs what its target does, up to the system's limit on a path, so a loop that grows the path as it goes
+/// costs no more than some hundreds of KiB read.
+constexpr std::size_t DATA_FOLDER_LINKS = 128;
 
 // Text, as it is laid out. What is over its limit is cut off, and the rest shows.
 

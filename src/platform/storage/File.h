@@ -87,7 +87,8 @@ public:
     /// kept and an earlier one is never overwritten.
     void setAside() const;
     /// Removes, below this folder, what the writes of an earlier run that was killed left unfinished. Call it before
-    /// this run writes there. Nothing that it finds, a folder nested deeper than a path can name say, stops it.
+    /// this run writes there. Nothing that it finds, a folder nested deeper than a path can name or one that cannot be
+    /// searched say, stops it. It follows no link, not even one in this folder's place.
     void removeUnfinishedWrites() const;
 
     /// Replaces the content atomically: whenever the process or the machine dies, the file is the old or the new one.

@@ -3,6 +3,7 @@
 #include "platform/core/Limits.h"
 #include "platform/storage/StagedFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,12 +14,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/core.h>
+#include <map>
 #include <mutex>
 #include <pwd.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zorbel::platform {
@@ -26,42 +31,182 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// As many links as the system follows in one lookup. A path that needs more, as one through a loop does, cannot be
-/// looked up at all, and the link past them is taken as its name.
-constexpr int LINKS_FOLLOWED = 40;
+/// Links met before this many are followed however often they come, as a path may well lead through one link many
+/// times. From then on, a link met again with the same rest of the path still to be read leads round in a loop, and is
+/// taken as its name: that is where `realpath -m` stops.
+constexpr std::size_t LINKS_BEFORE_LOOPS = 20;
 
-/// The absolute path with every link that it meets followed, and each ".." leading up from where the part before it
-/// has led. A part that cannot be looked up, being missing, a link too many or below a file, is taken as it is
-/// written: the folders that are made there are those that the rest of the path then names.
-fs::path followed(const fs::path& absolute) {
-    std::deque<fs::path> steps(absolute.begin(), absolute.end());
-    fs::path done = "/";
-    int links = 0;
-    while (!steps.empty()) {
-        const auto step = std::move(steps.front());
-        steps.pop_front();
-        if (step.empty() || step == "." || step == "/") {
-            continue;
+/// What is left of a path to be read, part by part. Rests that read the same are one and the same, known by one number,
+/// so that telling whether a rest has come before costs nothing however long it is.
+class Rest {
+public:
+    explicit Rest(std::string_view path) { push(path); }
+
+    /// Puts the parts of a path, a link's target say, before the rest, each as it is written between slashes.
+    void push(std::string_view path) {
+        std::vector<std::string_view> parts;
+        for (std::size_t start = 0;;) {
+            const auto end = path.find('/', start);
+            parts.push_back(path.substr(start, end - start));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            start = end + 1;
         }
-        if (step == "..") {
-            done = done.parent_path();
-            continue;
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+            const auto [known, isNew] = _known.try_emplace({std::string(*part), _first}, _parts.size());
+            if (isNew) {
+                _parts.push_back({&known->first.first, _first});
+            }
+            _first = known->second;
         }
-        auto next = done / step;
-        std::error_code error;
-        if (fs::is_symlink(fs::symlink_status(next, error)) && links < LINKS_FOLLOWED) {
-            if (const auto target = fs::read_symlink(next, error); !error) {
-                ++links;
-                steps.insert(steps.begin(), target.begin(), target.end());
-                if (target.is_absolute()) {
-                    done = "/";
-                }
+    }
+
+    [[nodiscard]] bool empty() const { return _first == END; }
+    /// The number of what is left.
+    [[nodiscard]] std::size_t id() const { return _first; }
+
+    std::string pop() {
+        const auto& part = _parts[_first];
+        _first = part.next;
+        return *part.name;
+    }
+
+private:
+    static constexpr std::size_t END = 0;
+    struct Part {
+        const std::string* name;
+        std::size_t next;
+    };
+    std::map<std::pair<std::string, std::size_t>, std::size_t> _known;
+    std::vector<Part> _parts{{nullptr, END}};
+    std::size_t _first = END;
+};
+
+/// A folder held open to look up the names in it, or none.
+class Held {
+public:
+    explicit Held(int number = -1) : _number(number) {}
+    Held(Held&& other) noexcept : _number(std::exchange(other._number, -1)) {}
+    Held& operator=(Held&& other) noexcept {
+        if (this != &other) {
+            Held gone(std::exchange(_number, std::exchange(other._number, -1)));
+        }
+        return *this;
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (_number >= 0) {
+            close(_number);
+        }
+    }
+
+    [[nodiscard]] int number() const { return _number; }
+    /// The folder, which this then no longer holds.
+    Held take() { return Held(std::exchange(_number, -1)); }
+
+private:
+    int _number;
+};
+
+Held openFolder(int folder, const char* name) {
+    return Held(openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+/// Reads an absolute path as the system looks it up, part by part, each in the folder held open before it, so that a
+/// part costs the same however deep it lies.
+class PathReading {
+public:
+    explicit PathReading(const fs::path& absolute) : _rest(absolute.native()) {}
+
+    /// The path with every link that it meets followed, and each ".." leading up from where the part before it has led.
+    /// A part that cannot be looked up, being missing, below a file, a link round a loop or too many, is taken as it is
+    /// written: the folders that are made there are those that the rest of the path then names.
+    std::string followed() && {
+        while (!_rest.empty()) {
+            const auto part = _rest.pop();
+            struct stat status {};
+            if (part.empty() || part == ".") {
                 continue;
             }
+            if (part == "..") {
+                up();
+            } else if (!isFound(part, status) || (!follow(part, status) && !enter(part, status))) {
+                add(part);
+                ++_written;
+            }
         }
-        done = std::move(next);
+        return std::move(_done);
     }
-    return done;
+
+private:
+    void add(const std::string& part) { _done += (_done == "/" ? "" : "/") + part; }
+
+    void up() {
+        if (_done == "/") {
+            return;
+        }
+        _done.resize(std::max<std::size_t>(_done.rfind('/'), 1));
+        if (_written > 0) {
+            --_written;
+        } else if (_above.number() >= 0) {
+            _folder = _above.take();
+        } else if (_folder = openFolder(_folder.number(), ".."); _folder.number() < 0) {
+            _folder = openFolder(AT_FDCWD, _done.c_str());
+        }
+    }
+
+    /// Where the system would refuse the path as too long, as `realpath -m` looks it up, it is not.
+    bool isFound(const std::string& part, struct stat& status) const {
+        return _written == 0 && _folder.number() >= 0 && _done.size() + 1 + part.size() < PATH_MAX &&
+               fstatat(_folder.number(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    /// Puts a link's target in its place, unless it is one too many or leads round a loop.
+    bool follow(const std::string& part, const struct stat& status) {
+        if (!S_ISLNK(status.st_mode) || _links == limits::DATA_FOLDER_LINKS ||
+            (++_links > LINKS_BEFORE_LOOPS && !_met.emplace(status.st_dev, status.st_ino, _rest.id()).second)) {
+            return false;
+        }
+        std::array<char, PATH_MAX> target{};
+        const auto size = readlinkat(_folder.number(), part.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) {
+            return false;
+        }
+        const std::string_view read(target.data(), static_cast<std::size_t>(size));
+        if (read.starts_with('/')) {
+            _done = "/";
+            _folder = openFolder(AT_FDCWD, "/");
+            _above = Held();
+        }
+        _rest.push(read);
+        return true;
+    }
+
+    bool enter(const std::string& part, const struct stat& status) {
+        auto child = S_ISDIR(status.st_mode) ? openFolder(_folder.number(), part.c_str()) : Held();
+        if (child.number() < 0) {
+            return false;
+        }
+        _above = std::exchange(_folder, std::move(child));
+        add(part);
+        return true;
+    }
+
+    Rest _rest;
+    std::string _done = "/";
+    Held _folder = openFolder(AT_FDCWD, "/");
+    /// The folder above, while it is held: one that cannot be searched cannot be left by its "..".
+    Held _above;
+    /// The parts at the end of `_done` that are taken as they are written, below `_folder`.
+    std::size_t _written = 0;
+    std::size_t _links = 0;
+    std::set<std::tuple<dev_t, ino_t, std::size_t>> _met;
+};
+
+fs::path followed(const fs::path& absolute) {
+    return PathReading(absolute).followed();
 }
 
 /// The folder that the system finds at the path. A ".." after a link leads up from where the link leads, so the path up
@@ -101,13 +246,20 @@ constexpr std::string_view PROBE_FILE = "lock.probe";
 /// The data folder at the path, as long as every file that the app keeps below it stays within the system's limit on a
 /// path: a longer one would start, and then fail to save anything, run after run.
 File roomyFolder(const std::string& path) {
-    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER; // PATH_MAX counts the ending zero
+    static constexpr auto LONGEST =
+        std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER; // PATH_MAX counts the ending zero
     auto folder = absoluteFolder(path);
-    if (folder.nativePath().size() > LONGEST) {
-        refuse(folder, fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would pass "
-                                   "the system's limit on a path",
-                                   LONGEST));
-    }
+    const auto expectRoom = [&folder](std::string_view kind, std::size_t length) {
+        if (length > LONGEST) {
+            refuse(folder, fmt::format("Its {} is longer than {} bytes: the files that the app keeps below it would "
+                                       "pass the system's limit on a path",
+                                       kind, LONGEST));
+        }
+    };
+    expectRoom("path", folder.nativePath().size());
+    // A short link to a folder of a long path is no better: where the system gives back a path below it, as that of a
+    // folder resolved, it gives the real one.
+    expectRoom("real path", followed(folder.nativePath()).native().size());
     return folder;
 }
 

@@ -13,7 +13,8 @@
 namespace zorbel::platform::FolderTree {
 namespace {
 
-constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+/// Never through a link, the root's own name included.
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
 
 /// A folder on the way down: which it is, its name in the one above, and the folders in it that are still to be walked.
 struct Level {
@@ -23,12 +24,16 @@ struct Level {
     std::vector<std::string> folders;
 };
 
+/// What cannot be told, in a folder that can be listed but not searched say, is tried as a folder: the open says.
 bool isFolder(int folder, const dirent& entry) {
     if (entry.d_type != DT_UNKNOWN) {
         return entry.d_type == DT_DIR;
     }
     struct stat status {};
-    return fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+    if (fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno != ENOENT;
+    }
+    return S_ISDIR(status.st_mode);
 }
 
 /// The level of the open folder: its files are visited now, its folders kept for later. Empty when it cannot be told
@@ -73,66 +78,110 @@ int parentOf(int folder, const Level& above) {
     return parent;
 }
 
+/// A walk below an open folder, which it closes.
+class Walk {
+public:
+    Walk(int root, std::function<void(int folder, const char* name)> visit, bool removeFolders)
+        : _folder(root), _visit(std::move(visit)), _removeFolders(removeFolders) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() {
+        if (_above >= 0) {
+            close(_above);
+        }
+        close(_folder);
+    }
+
+    bool run() {
+        auto first = levelOf(_folder, "", _visit);
+        if (!first) {
+            return false;
+        }
+        _levels.push_back(std::move(*first));
+        while (true) {
+            if (auto& level = _levels.back(); !level.folders.empty()) {
+                auto name = std::move(level.folders.back());
+                level.folders.pop_back();
+                goDown(name);
+            } else if (_levels.size() == 1 || !goUp()) {
+                return _whole;
+            }
+        }
+    }
+
+private:
+    /// Into the folder of that name in the open one, once it is listed. One that cannot be opened or listed is passed
+    /// over alone; as with `rm -rf`, it goes when it is empty.
+    void goDown(const std::string& name) {
+        const int child = openat(_folder, name.c_str(), FOLDER_FLAGS);
+        if (child < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+            _visit(_folder, name.c_str()); // no folder, or no longer one
+            return;
+        }
+        auto below = child >= 0 ? levelOf(child, name, _visit) : std::nullopt;
+        if (!below) {
+            if (child >= 0) {
+                close(child);
+            }
+            if (!_removeFolders || unlinkat(_folder, name.c_str(), AT_REMOVEDIR) != 0) {
+                _whole = false;
+            }
+            return;
+        }
+        if (_above >= 0) {
+            close(_above);
+        }
+        _above = std::exchange(_folder, child);
+        _levels.push_back(std::move(*below));
+    }
+
+    /// Back to the folder above, where it is held, or else by "..", so that no descriptor is held for each level on the
+    /// way down. Says whether it could.
+    bool goUp() {
+        const int parent = _above >= 0 ? std::exchange(_above, -1) : parentOf(_folder, _levels[_levels.size() - 2]);
+        if (parent < 0) {
+            _whole = false; // it has been moved while it was walked
+            return false;
+        }
+        close(std::exchange(_folder, parent));
+        if (_removeFolders && unlinkat(_folder, _levels.back().name.c_str(), AT_REMOVEDIR) != 0) {
+            _whole = false;
+        }
+        _levels.pop_back();
+        return true;
+    }
+
+    int _folder;
+    /// The folder above the open one, until the walk goes up from it: a folder that can be listed but not searched
+    /// cannot be left by its "..". The one above that was searched to come down, so its ".." can be.
+    int _above = -1;
+    std::vector<Level> _levels;
+    std::function<void(int folder, const char* name)> _visit;
+    bool _removeFolders;
+    bool _whole = true;
+};
+
 } // namespace
 
 bool walk(const std::string& root, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
-    int folder = open(root.c_str(), FOLDER_FLAGS);
-    auto first = folder >= 0 ? levelOf(folder, "", visit) : std::nullopt;
-    if (!first) {
-        if (folder >= 0) {
-            close(folder);
-        }
-        return false;
-    }
-    bool whole = true;
-    std::vector<Level> levels;
-    levels.push_back(std::move(*first));
-    while (true) {
-        if (auto& level = levels.back(); !level.folders.empty()) {
-            auto name = std::move(level.folders.back());
-            level.folders.pop_back();
-            const int child = openat(folder, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW);
-            auto below = child >= 0 ? levelOf(child, std::move(name), visit) : std::nullopt;
-            if (!below) {
-                whole = false;
-                if (child >= 0) {
-                    close(child);
-                }
-                continue;
-            }
-            close(std::exchange(folder, child));
-            levels.push_back(std::move(*below));
-            continue;
-        }
-        if (levels.size() == 1) {
-            break;
-        }
-        // Back up by "..", so that no descriptor is held for each level on the way down.
-        const int parent = parentOf(folder, levels[levels.size() - 2]);
-        if (parent < 0) {
-            whole = false; // it has been moved while it was walked
-            break;
-        }
-        close(std::exchange(folder, parent));
-        if (removeFolders && unlinkat(folder, levels.back().name.c_str(), AT_REMOVEDIR) != 0) {
-            whole = false;
-        }
-        levels.pop_back();
-    }
-    close(folder);
-    return whole;
+    const int folder = open(root.c_str(), FOLDER_FLAGS);
+    return folder >= 0 && Walk(folder, visit, removeFolders).run();
 }
 
 bool removeAll(const std::string& root) {
-    struct stat status {};
-    if (lstat(root.c_str(), &status) != 0) {
-        return errno == ENOENT;
+    // Opened once, and never through a link, so that nothing put in its place meanwhile is emptied.
+    const int folder = open(root.c_str(), FOLDER_FLAGS);
+    if (folder < 0) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        if (errno == ENOTDIR || errno == ELOOP) {
+            return unlink(root.c_str()) == 0 || errno == ENOENT; // a link goes, and not what it leads to
+        }
+        return rmdir(root.c_str()) == 0 || errno == ENOENT; // one that cannot be listed goes when it is empty
     }
-    if (!S_ISDIR(status.st_mode)) {
-        return unlink(root.c_str()) == 0 || errno == ENOENT;
-    }
-    const bool emptied = walk(
-        root, [](int folder, const char* name) { unlinkat(folder, name, 0); }, true);
+    const auto removeFile = [](int below, const char* name) { unlinkat(below, name, 0); };
+    const bool emptied = Walk(folder, removeFile, true).run();
     return rmdir(root.c_str()) == 0 || (emptied && errno == ENOENT);
 }
 

@@ -128,25 +128,36 @@ fs::path pathOfLength(const fs::path& folder, std::size_t length) {
 
 TEST(FileSystemTest, ADataFolderIsRefusedWhenItsPathLeavesNoRoomBelowItForTheAppsFiles) {
     const TemporaryFolder scratch;
-    constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER;
-    const auto reason = fmt::format("Its path is longer than {} bytes: the files that the app keeps below it would "
-                                    "pass the system's limit on a path",
-                                    LONGEST);
+    static constexpr auto LONGEST = std::size_t{PATH_MAX} - 1 - limits::BELOW_DATA_FOLDER;
+    const auto reason = [](std::string_view path) {
+        return fmt::format("Its {} is longer than {} bytes: the files that the app keeps below it would pass the "
+                           "system's limit on a path",
+                           path, LONGEST);
+    };
     for (const std::size_t length : {LONGEST, LONGEST + 1, std::size_t{4060}, std::size_t{PATH_MAX - 1}}) {
         SCOPED_TRACE(length);
         const auto folder = pathOfLength(scratch.path(), length);
         ASSERT_EQ(folder.string().size(), length);
-        if (length > LONGEST) {
-            const Harness harness;
-            EXPECT_THAT([&] { openDataFolder(folder); }, refusedBecause(folder, reason));
-            EXPECT_FALSE(fs::exists(folder));
-            continue;
+        // And by a short link to it, once it is there: the app's files below it have its real path.
+        const auto link = scratch.path() / fmt::format("link{}", length);
+        for (const auto& given : {folder, link}) {
+            if (given == link) {
+                fs::create_directories(folder);
+                fs::create_directory_symlink(folder, link);
+            }
+            if (length > LONGEST) {
+                const Harness harness;
+                EXPECT_THAT([&] { openDataFolder(given); },
+                            refusedBecause(given, reason(given == link ? "real path" : "path")));
+                EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+                continue;
+            }
+            Harness harness({.dataFolder = given});
+            auto& progress = LocalStore::getLocal("TLZorbel");
+            progress.data()["won"] = Array{1};
+            EXPECT_TRUE(progress.flush());
+            EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
         }
-        Harness harness({.dataFolder = folder});
-        auto& progress = LocalStore::getLocal("TLZorbel");
-        progress.data()["won"] = Array{1};
-        EXPECT_TRUE(progress.flush());
-        EXPECT_EQ(readFile(folder / "stores/TLZorbel.json"), R"({"won":[1]})");
     }
 }
 
@@ -538,6 +549,30 @@ TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
     fs::create_symlink("la", top / "lb");
     fs::create_symlink("../d2/q", top / "d1/p");
     fs::create_symlink("../d1/p", top / "d2/q");
+    // A loop of one link, and one of three, each in a folder of its own; a link to a folder in a folder; one to the
+    // folder that holds it, which a path may go through again and again; and a chain of more links than one look-up
+    // of the system follows.
+    fs::create_directories(top / "far/inner");
+    fs::create_directories(top / "s1");
+    fs::create_directories(top / "s2");
+    fs::create_symlink("loop", top / "loop");
+    fs::create_symlink("s1/lb", top / "xa");
+    fs::create_symlink("../s2/lc", top / "s1/lb");
+    fs::create_symlink("../xa", top / "s2/lc");
+    fs::create_directory_symlink("far/inner", top / "lfar");
+    fs::create_directory_symlink(".", top / "dot");
+    constexpr int CHAIN = 60;
+    for (int link = 1; link < CHAIN; ++link) {
+        fs::create_symlink(fmt::format("c{}", link + 1), top / fmt::format("c{}", link));
+    }
+    fs::create_directory_symlink("far/inner", top / fmt::format("c{}", CHAIN));
+    const auto repeated = [](std::string_view part, int times) {
+        std::string path;
+        for (int time = 0; time < times; ++time) {
+            path += part;
+        }
+        return path;
+    };
     const WorkingFolder inTop(top);
     const std::pair<std::string, fs::path> paths[] = {
         {"lnk/../d", "deep/d"},
@@ -557,6 +592,16 @@ TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
         {"file/../p", "p"},
         {"la/../q", "q"},
         {"d1/p/../r", "d1/r"},
+        // A link met again with the same rest of the path to read, once 20 links have been followed, is taken as it
+        // is written, and those after it are followed again.
+        {"loop/../lfar/..", "far"},
+        {repeated("loop/../", 10) + "lfar/..", "far"},
+        {"xa/../u", "s2/u"},
+        {"s2/lc/../v", "s1/v"},
+        {repeated("dot/", 17) + "xa/../w", "w"},
+        {repeated("dot/", 19) + "xa/../x", "s1/x"},
+        {repeated("dot/", 30) + "lfar/../y", "far/y"},
+        {"c1/../z", "far/z"},
         // Without a "..", a link is kept as it is written.
         {"lnk/s", "lnk/s"},
         {"lnk/", "lnk"},
@@ -573,6 +618,10 @@ TEST(FileSystemTest, ADataFolderPathMeansTheFolderThatTheSystemFindsThere) {
     }
     EXPECT_FALSE(fs::exists(top / "d"));
     EXPECT_EQ(readFile(top / "file"), "kept");
+    // A loop that makes the path longer at each turn, which `realpath -m` would follow for ever, ends too.
+    fs::create_symlink("g/x", top / "g");
+    EXPECT_THAT([] { openDataFolder("g/../y"); },
+                ThrowsMessage<IOError>(HasSubstr("Too many levels of symbolic links")));
 }
 
 TEST(FileSystemTest, AFolderAboveThatCannotBeSearchedForAMomentFailsOnlyTheWritesOfThatMoment) {
