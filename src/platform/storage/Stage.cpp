@@ -45,6 +45,10 @@ bool isMissing(const std::string& path) {
     if (errno != ENOENT) {
         throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(errno)));
     }
+    // Nothing can be made in its place: the link stands there, to a disk that is not there say.
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        throw IOError(fmt::format("Cannot write {}: It is a link that leads nowhere", path));
+    }
     return true;
 }
 

@@ -16,18 +16,51 @@ namespace {
 
 namespace fs = std::filesystem;
 
-File newStage(const File& dataFolder) {
+/// Makes a stage under the first free name: `mkdir` fails on whatever is there, so that nothing that an earlier run
+/// left is taken for this one's, as it would be under this process's number again in a sandbox of its own.
+File newStage(const File& dataFolder, const Check& held) {
     static std::atomic<unsigned> count = 0;
-    return dataFolder.resolvePath(fmt::format("temp/{}-{}{}", getpid(), count++, STAGE_EXTENSION));
+    const auto temp = dataFolder.resolvePath("temp");
+    temp.createDirectory();
+    while (true) {
+        const auto stage = temp.resolvePath(fmt::format("{}-{}{}", getpid(), count++, STAGE_EXTENSION));
+        bool made = false;
+        held(stage, [&] {
+            made = mkdir(stage.nativePath().c_str(), 0777) == 0;
+            if (!made && errno != EEXIST) {
+                fail(stage.nativePath());
+            }
+        });
+        if (made) {
+            return stage;
+        }
+    }
+}
+
+std::function<void()> expectingStage(const File& stage) {
+    struct stat made {};
+    if (lstat(stage.nativePath().c_str(), &made) != 0) {
+        fail(stage.nativePath());
+    }
+    return [stage, device = made.st_dev, node = made.st_ino] {
+        struct stat now {};
+        if (lstat(stage.nativePath().c_str(), &now) != 0) {
+            fail(stage.nativePath());
+        }
+        if (!S_ISDIR(now.st_mode) || now.st_dev != device || now.st_ino != node) {
+            throw IOError(
+                fmt::format("Cannot write {}: It has been moved or replaced since it was made", stage.nativePath()));
+        }
+    };
 }
 
 } // namespace
 
 StagedFiles::StagedFiles()
-    : _dataFolder(fileSystem().dataFolder()), _folder(newStage(_dataFolder)),
+    : _dataFolder(fileSystem().dataFolder()),
       _held([claim = std::shared_ptr<const FileSystem::Claim>(fileSystem()._claim)](
-                const File& file, const std::function<void()>& work) { FileSystem::held(claim, file, work)(); }) {
-    _folder.createDirectory();
+                const File& file, const std::function<void()>& work) { FileSystem::held(claim, file, work)(); }),
+      _folder(newStage(_dataFolder, _held)), _expectStage(expectingStage(_folder)) {
     const std::lock_guard lock(liveStages().mutex);
     liveStages().paths.insert(_folder.nativePath());
 }
@@ -40,7 +73,7 @@ StagedFiles::~StagedFiles() {
         } catch (const Error&) {
             // No runtime is open, so no write is either.
         }
-        remove(_folder, _held);
+        remove(_folder, inStage(_held));
     }
     // What is left of it is the next settling's.
     const std::lock_guard lock(liveStages().mutex);
@@ -54,7 +87,8 @@ PendingWrite StagedFiles::writeAsync(const File& destination, Bytes content, Wri
     // Nothing reads it before the commit, and what a kill leaves of it goes with its folder, so it is written in its
     // place at once. Only its content must be on the disk before it takes its place; its name need not be.
     // The work runs on the writer's thread, and `gated` has checked the held folder for it already.
-    auto work = [staged, content = std::move(content), durable = system._durable] {
+    auto work = [staged, content = std::move(content), durable = system._durable, expectStage = _expectStage] {
+        expectStage();
         if (std::error_code error; !fs::create_directories(staged.parent().nativePath(), error) && error) {
             throw IOError(fmt::format("Cannot create {}: {}", staged.parent().nativePath(), error.message()));
         }
@@ -137,13 +171,34 @@ void StagedFiles::commit(const std::function<void()>& seal) {
     const auto text = plan();
     // A commit of no step has nothing to undo, and a journal is never empty.
     const auto steps = text.empty() ? std::vector<Step>() : stepsOf(text, journal);
-    if (!steps.empty()) {
-        journal.write(text);
-    }
-    const Check gated = [&](const File& file, const std::function<void()>& work) { system.gated(file, work)(); };
+    const auto gated =
+        inStage([&](const File& file, const std::function<void()>& work) { system.gated(file, work)(); });
+    const auto held = inStage(_held);
+    _ended = true;
     // The steps whose changes have begun: only those are undone, those of `seal` too once it runs.
     std::size_t begun = 0;
+    // Before the commit point, from the journal that stands for them. What cannot be undone now is left there, with
+    // the journal, to be undone before the next commit, or at the folder's next start. A stage that is no longer the
+    // folder that was made is not this commit's to touch.
+    const auto undoTheBegun = [&] {
+        const std::vector<Step> taken(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(begun));
+        try {
+            _expectStage();
+        } catch (const std::exception& error) {
+            if (!taken.empty()) {
+                tell(fmt::format("The half-done install {} cannot be undone: {}", _folder.nativePath(), error.what()));
+            }
+            return;
+        }
+        if (const auto failure = undoAndClose(_dataFolder, _folder, taken, held, system._durable)) {
+            tell(owed(_folder, *failure));
+        }
+    };
     try {
+        if (!steps.empty()) {
+            _expectStage();
+            journal.write(text);
+        }
         const auto changedFolders = apply(steps, gated, begun);
         if (system._durable) {
             // Before the seal, which may say that the files are all there: a marker must not outlive them.
@@ -155,25 +210,61 @@ void StagedFiles::commit(const std::function<void()>& seal) {
         if (seal) {
             seal();
         }
-        // The moment from which the commit is done.
-        if (!steps.empty()) {
-            gated(journal, [&] { journal.deleteFile(); });
-        }
-        if (system._durable) {
-            syncFolder(_folder);
-        }
     } catch (...) {
-        // Inside the folder that this copy holds alone. What cannot be undone there now is left, with the journal, to
-        // be undone before the next commit, or at the folder's next start.
-        const std::vector<Step> taken(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(begun));
-        if (const auto failure = undoAndClose(_dataFolder, _folder, taken, _held, system._durable)) {
-            tell(owed(_folder, *failure));
-        }
-        _ended = true;
+        undoTheBegun();
         throw;
     }
-    _ended = true;
-    remove(_folder, _held);
+    if (!steps.empty()) {
+        removeJournal(journal, gated, held, undoTheBegun);
+    }
+    remove(_folder, held);
+}
+
+void StagedFiles::removeJournal(const File& journal, const Check& gated, const Check& held,
+                                const std::function<void()>& undo) const {
+    const bool durable = fileSystem()._durable;
+    try {
+        gated(journal, [&] {
+            if (unlink(journal.nativePath().c_str()) != 0 && errno != ENOENT) {
+                fail(journal.nativePath());
+            }
+            if (durable) {
+                syncFolder(_folder);
+            }
+        });
+    } catch (const std::exception& error) {
+        // Whatever the calls said, the journal's absence tells whether the commit point has passed.
+        int found = -1;
+        try {
+            held(journal, [&] {
+                struct stat status {};
+                found = lstat(journal.nativePath().c_str(), &status) == 0 ? 1 : errno == ENOENT ? 0 : -1;
+            });
+        } catch (const std::exception&) {
+            // Neither can be told.
+        }
+        if (found == 1) {
+            undo();
+            throw;
+        }
+        if (found != 0) {
+            tell(fmt::format("The install {} is left to be settled before the next one, as its journal cannot be "
+                             "looked up: {}",
+                             _folder.nativePath(), error.what()));
+            throw;
+        }
+        tell(fmt::format("The install {} is done, though the removal of its journal failed: {}", _folder.nativePath(),
+                         error.what()));
+    }
+}
+
+StagedFiles::Check StagedFiles::inStage(Check check) const {
+    return [check = std::move(check), expectStage = _expectStage](const File& file, const std::function<void()>& work) {
+        check(file, [&] {
+            expectStage();
+            work();
+        });
+    };
 }
 
 std::set<std::string> StagedFiles::apply(const std::vector<Step>& steps, const Check& gated, std::size_t& begun) const {
@@ -192,8 +283,10 @@ std::set<std::string> StagedFiles::apply(const std::vector<Step>& steps, const C
         } else if (_files.contains(change.path)) { // else `seal` writes it
             if (change.kind == Step::REPLACED_FILE) {
                 const auto old = _folder.resolvePath(std::string(OLD_FILES) + change.path);
-                old.parent().createDirectory();
-                gated(place, [&] { move(place, old, _folder, durable); });
+                gated(place, [&] {
+                    old.parent().createDirectory();
+                    move(place, old, _folder, durable);
+                });
             }
             const auto staged = _folder.resolvePath(std::string(NEW_FILES) + change.path);
             gated(place, [&] { move(staged, place, _folder, durable); });

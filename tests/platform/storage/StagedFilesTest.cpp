@@ -2,6 +2,7 @@
 #include "platform/storage/FileSystem.h"
 #include "support/Harness.h"
 #include "support/OddFiles.h"
+#include "support/Stages.h"
 
 #include <fcntl.h>
 #include <fmt/core.h>
@@ -19,37 +20,6 @@ using namespace platform;
 using namespace testing;
 namespace fs = std::filesystem;
 
-/// Every entry below the folder by its path, links and FIFOs as what they are: nothing is opened but a plain file, and
-/// no link is followed. A long content is given by its size and hash.
-std::map<std::string, std::string> snapshot(const fs::path& folder, const fs::path& skipped = {}) {
-    std::map<std::string, std::string> entries;
-    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
-        const auto path = entry->path().lexically_relative(folder).string();
-        const auto status = entry->symlink_status();
-        if (entry->path() == skipped) {
-            entry.disable_recursion_pending();
-        } else if (fs::is_symlink(status)) {
-            entries[path] = "(link to " + fs::read_symlink(entry->path()).string() + ")";
-        } else if (fs::is_directory(status)) {
-            entries[path] = fmt::format("(folder {:o})", static_cast<unsigned>(status.permissions()));
-        } else if (!fs::is_regular_file(status)) {
-            entries[path] = "(other)";
-        } else {
-            entries[path] = readFileInShort(entry->path());
-        }
-    }
-    return entries;
-}
-
-/// A start's journal, as bytes.
-std::string journal(std::initializer_list<std::string_view> steps) {
-    std::string text;
-    for (const auto step : steps) {
-        text.append(step).push_back('\0');
-    }
-    return text;
-}
-
 /// A stage that a start cannot undo, and what is wrong with it.
 struct Damage {
     std::string_view name;
@@ -63,10 +33,6 @@ struct Damage {
 
 void PrintTo(const Damage& damage, std::ostream* out) {
     *out << damage.name;
-}
-
-void writeJournal(const fs::path& stage, std::string_view content) {
-    writeFile(stage / "journal", content);
 }
 
 /// What a killed install would have left beside it: the file it replaced, and one that it wrote aside.
@@ -300,16 +266,6 @@ TEST(StagedFilesTest, AnAddedFileWhosePlaceIsNowAFolderLeavesTheFolder) {
     EXPECT_FALSE(fs::exists(data / "storage/assets/new/b.txt"));
     EXPECT_EQ(readFile(data / "storage/assets/new/a.txt/kept"), "made since");
     EXPECT_THAT(harness.traceLines(), IsEmpty());
-}
-
-/// A sound journal of a commit that a kill cut short after both its steps, with the file that it replaced: the undo
-/// puts back "a.txt" and takes away "b.txt".
-void killedAfterItsSteps(const fs::path& data) {
-    const auto stage = data / "temp/1-0.staging";
-    writeJournal(stage, journal({"Rstorage/assets/a.txt", "Astorage/assets/b.txt"}));
-    writeFile(stage / "old/storage/assets/a.txt", "the replaced file");
-    writeFile(data / "storage/assets/a.txt", "its replacement");
-    writeFile(data / "storage/assets/b.txt", "an added file");
 }
 
 /// What keeps a start from undoing a sound journal, for that start only.
