@@ -1,3 +1,34 @@
+// The commit of staged files, and the rules that it and the recovery of what it leaves keep.
+//
+//  1. A commit's steps are made folders, replaced files and added files, in that order, the files that `seal` writes
+//     last. Its journal holds them all, each as its kind's letter, its path below the data folder and a zero byte,
+//     and nothing else: what a step replaced is kept below the stage's "old", and the new files below its "new".
+//  2. The journal is written whole before the first step changes anything, and where the data folder is durable it is
+//     synced, with its folder, by then; so is each step's change before the seal runs, and the seal's before the
+//     journal goes.
+//  3. The removal of the journal is the commit point: once it is gone, however its removal ended, the commit is done,
+//     and nothing undoes it. What fails after that point is told, and the files stay new. Where it cannot be told
+//     whether the journal is gone, nothing is undone: the stage is left for the next settling to read.
+//  4. Only what a journal on the disk stands for is ever undone: the steps of a failed commit that began, the last
+//     first, while its journal stands, or at a later settling the steps of the journal that it reads back whole. An
+//     undo may be cut short at any point and tried again: a second try puts back only what the first did not.
+//  5. Every commit first settles what earlier ones left, as a start does: each stage below "temp" but those under way
+//     in this process is undone and closed. No commit begins while one is still owed, or while "temp" cannot be
+//     listed, so a journal is only ever undone over the files of its own commit.
+//  6. A stage is never reused, nor taken: each is made by a `mkdir` that fails on whatever is there, under the next
+//     free name. A commit changes its stage only while it is still the folder that was made.
+//  7. A stage is closed once its steps are all done or all undone: its journal goes first, and is checked gone, so
+//     that nothing can undo the steps again, over what is written after them. What is left is garbage, removed when
+//     it can be, and never read as a journal again.
+//  8. A stage is set aside, as "<stage>.damaged-<n>", only for what it holds: a journal that is not one a commit
+//     writes, a step that names no plain path, a replaced file that is not the stage's own, a stage that is no folder.
+//     One whose journal cannot be read now, for the disk's reason or the path's, stays owed, with its journal, as does
+//     one whose undo fails for the moment. A step that has become moot, its place's folder gone while the data folder
+//     can be reached, or something newer in its place, lets the stage close.
+//  9. Every change to the disk, of a commit, an undo or a settling, goes through the check of the held data folder.
+// 10. A file that crosses to another file system is copied beside its place, under a short name of the stage's own,
+//     and renamed over it, so that its place holds the old file or the whole copy whenever the process dies.
+
 #include "platform/storage/Descriptor.h"
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Stage.h"
@@ -37,6 +68,7 @@ File newStage(const File& dataFolder, const Check& held) {
     }
 }
 
+/// A check that throws unless the stage is still the folder that it is now. A link is never it.
 std::function<void()> expectingStage(const File& stage) {
     struct stat made {};
     if (lstat(stage.nativePath().c_str(), &made) != 0) {
@@ -248,8 +280,8 @@ void StagedFiles::removeJournal(const File& journal, const Check& gated, const C
             throw;
         }
         if (found != 0) {
-            tell(fmt::format("The install {} is left to be settled before the next one, as its journal cannot be "
-                             "looked up: {}",
+            tell(fmt::format("The install {} is left as it is, to be settled before the next one or at the next start, "
+                             "as whether its journal is gone cannot be told: {}",
                              _folder.nativePath(), error.what()));
             throw;
         }

@@ -17,8 +17,8 @@ class FileSystem;
 /// that began, and the next start undoes what a killed one left, from the journal on the disk, before anything reads
 /// the data folder; from then on, the commit is done, and nothing undoes it. An undo is only ever made where a journal
 /// on the disk stands for it. Every change that it makes to the disk, its undo and the removal of its own folder
-/// included, goes through the check of the held folder, and the commit's own go to its folder only while that is still
-/// the folder it made. What it could not undo stays there, with its journal: it is undone before the next commit
+/// included, goes through the check of the held folder, and the commit changes its own folder only while that is still
+/// the folder that it made. What it could not undo stays there, with its journal: it is undone before the next commit
 /// begins, as a start does, and no commit begins while it cannot be, so a journal is only ever undone over the files
 /// of its own commit. Once its steps are done or undone, the journal goes first; what is left of the folder is
 /// garbage. A file whose place lies on another file system than the temporary files, through a link, is copied beside
@@ -44,10 +44,11 @@ public:
     void commit(const std::function<void()>& seal = {});
 
     /// Undoes what the commits of a run that was killed left half done below the system's data folder, and removes what
-    /// they wrote aside. Call it before anything reads or writes there. A stage whose journal cannot be read in whole
-    /// is set aside whole, or removed when it cannot be, with one trace line that names it; none of its steps is undone
-    /// unless all of its journal is sound. One whose steps cannot all be undone now is kept, with its journal and one
-    /// trace line, to be undone later. It never throws: nothing that it meets can stop a start.
+    /// they wrote aside. Call it before anything reads or writes there. A stage whose journal is not one that a commit
+    /// writes is set aside whole, or removed when it cannot be, with one trace line that names it; none of its steps is
+    /// undone unless all of its journal is sound. One whose journal cannot be read now, or whose steps cannot all be
+    /// undone now, is kept, with its journal and one trace line, to be undone later. It never throws: nothing that it
+    /// meets can stop a start.
     static void recover(const FileSystem& system);
 
     /// A step of a commit, as its journal keeps it.
