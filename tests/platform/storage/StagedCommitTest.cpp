@@ -86,11 +86,28 @@ Files storageOf(const fs::path& data) {
 TEST_F(StagedCommitTest, TheRemovalOfItsJournalIsItsCommitPointAndNothingUndoesItAfterwards) {
     struct Case {
         std::string_view name;
-        /// Whether the journal is gone when its removal fails.
-        bool gone;
+        /// What the removal of the journal, which then fails, does first.
+        std::function<void(const fs::path& stage)> removal;
+        /// Whether the files are the new ones, once the commit has ended and once more after the next start.
+        bool isNew;
+        bool isNewAfterTheNextStart;
+        /// A part of the one line in the trace, if there is one.
+        std::string_view said;
     };
-    for (const auto& [name, gone] : {Case{"the removal fails once the journal is gone", true},
-                                     Case{"the removal fails while the journal stands", false}}) {
+    std::optional<WithoutRootRights> asAnotherUser;
+    const Case cases[] = {
+        {"it fails once the journal is gone", [](const auto& stage) { fs::remove(stage / "journal"); }, true, true,
+         "is done, though the removal of its journal failed"},
+        {"it fails while the journal stands", [](const auto&) {}, false, false, ""},
+        // The next start finds the journal, and undoes the commit from it.
+        {"it fails where the journal cannot be looked up",
+         [&](const auto& stage) {
+             fs::permissions(stage, fs::perms::owner_read | fs::perms::owner_write);
+             asAnotherUser.emplace();
+         },
+         true, false, "whether its journal is gone cannot be told"},
+    };
+    for (const auto& [name, removal, isNew, isNewAfterTheNextStart, said] : cases) {
         SCOPED_TRACE(name);
         for (const auto& [path, content] : OLD_FILES) {
             writeFile(data / path, content);
@@ -105,12 +122,10 @@ TEST_F(StagedCommitTest, TheRemovalOfItsJournalIsItsCommitPointAndNothingUndoesI
             if (file.nativePath() != (stage / "journal").string() || ++journalWrites == 1) {
                 return true;
             }
-            if (gone) {
-                fs::remove(stage / "journal");
-            }
+            removal(stage);
             return false;
         });
-        if (gone) {
+        if (said.starts_with("is done")) {
             EXPECT_NO_THROW(staging->commit(seal));
         } else {
             EXPECT_THAT(
@@ -118,22 +133,28 @@ TEST_F(StagedCommitTest, TheRemovalOfItsJournalIsItsCommitPointAndNothingUndoesI
                 failsWith<IOError>(fmt::format("Cannot write {}/journal: No space left on device", stage.string())));
         }
         staging.reset();
-        const auto after = storageOf(data);
-        for (const auto& [path, content] : newFiles()) {
-            EXPECT_EQ(readFile(data / path), gone ? "2" : OLD_FILES.contains(path) ? "1" : "") << path;
+        asAnotherUser.reset();
+        if (fs::exists(stage)) {
+            fs::permissions(stage, fs::perms::owner_all, fs::perm_options::add);
         }
-        EXPECT_EQ(readFile(data / MARKER), gone ? "installed" : "");
-        if (gone) {
-            EXPECT_THAT(harness->takeTraceLines(),
-                        ElementsAre(HasSubstr("is done, though the removal of its journal")));
-        } else {
-            EXPECT_EQ(after, before);
-            EXPECT_THAT(harness->takeTraceLines(), IsEmpty());
+        for (const bool afterTheNextStart : {false, true}) {
+            SCOPED_TRACE(afterTheNextStart ? "after the next start" : "once the commit has ended");
+            const bool shown = afterTheNextStart ? isNewAfterTheNextStart : isNew;
+            for (const auto& [path, content] : newFiles()) {
+                EXPECT_EQ(readFile(data / path), shown ? "2" : OLD_FILES.contains(path) ? "1" : "") << path;
+            }
+            EXPECT_EQ(readFile(data / MARKER), shown ? "installed" : "");
+            if (!shown) {
+                EXPECT_EQ(storageOf(data), before);
+            }
+            if (said.empty() || afterTheNextStart) {
+                EXPECT_THAT(harness->takeTraceLines(), IsEmpty());
+            } else {
+                EXPECT_THAT(harness->takeTraceLines(), ElementsAre(HasSubstr(said)));
+            }
+            restart();
         }
         EXPECT_THAT(stages(), IsEmpty());
-        restart();
-        EXPECT_EQ(storageOf(data), after);
-        EXPECT_THAT(harness->traceLines(), IsEmpty());
     }
 }
 
