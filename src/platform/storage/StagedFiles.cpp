@@ -266,20 +266,23 @@ void StagedFiles::removeJournal(const File& journal, const Check& gated, const C
         });
     } catch (const std::exception& error) {
         // Whatever the calls said, the journal's absence tells whether the commit point has passed.
-        int found = -1;
+        std::optional<bool> gone;
         try {
             held(journal, [&] {
-                struct stat status {};
-                found = lstat(journal.nativePath().c_str(), &status) == 0 ? 1 : errno == ENOENT ? 0 : -1;
+                if (struct stat status{}; lstat(journal.nativePath().c_str(), &status) == 0) {
+                    gone = false;
+                } else if (errno == ENOENT) {
+                    gone = true;
+                }
             });
         } catch (const std::exception&) {
             // Neither can be told.
         }
-        if (found == 1) {
+        if (gone.has_value() && !*gone) {
             undo();
             throw;
         }
-        if (found != 0) {
+        if (!gone) {
             tell(fmt::format("The install {} is left as it is, to be settled before the next one or at the next start, "
                              "as whether its journal is gone cannot be told: {}",
                              _folder.nativePath(), error.what()));
