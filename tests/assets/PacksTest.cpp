@@ -14,8 +14,6 @@
 #include <fmt/core.h>
 #include <functional>
 #include <random>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -619,61 +617,8 @@ TEST_F(Packs, OneWhoseDataFolderIsReplacedWhileItCommitsUndoesNothingInTheNewOne
     EXPECT_THAT(stagesIn(next.path()), IsEmpty());
 }
 
-/// Mounts of the test's own, which go with its process, where that may have them: only while it has one thread.
-bool mountsOfItsOwn = false;
-
-/// A folder on another file system than the given folder's, for as long as it lives: a tmpfs that the test mounts, or
-/// else one in /dev/shm, which is another on most systems. None when neither can be had.
-class FolderOnAnotherDisk {
-public:
-    explicit FolderOnAnotherDisk(const fs::path& than, const std::string& size = "256m") {
-        const auto mountPoint = _scratch.path() / "disk";
-        fs::create_directory(mountPoint);
-        if (mountsOfItsOwn && mount("zorbel-test", mountPoint.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0) {
-            _mounted = mountPoint;
-            _path = mountPoint;
-        } else if (std::string shared = "/dev/shm/zorbel-test-XXXXXX"; mkdtemp(shared.data())) {
-            _shared = shared;
-            _path = shared;
-        }
-        struct stat one {};
-        struct stat other {};
-        if (_path.empty() || stat(_path.c_str(), &one) != 0 || stat(than.c_str(), &other) != 0 ||
-            one.st_dev == other.st_dev) {
-            _path.clear();
-        }
-    }
-    FolderOnAnotherDisk(const FolderOnAnotherDisk&) = delete;
-    FolderOnAnotherDisk& operator=(const FolderOnAnotherDisk&) = delete;
-    ~FolderOnAnotherDisk() {
-        if (!_mounted.empty()) {
-            umount2(_mounted.c_str(), MNT_DETACH);
-        }
-        if (!_shared.empty()) {
-            std::error_code ignored;
-            fs::remove_all(_shared, ignored);
-        }
-    }
-
-    /// Empty when there is none.
-    [[nodiscard]] const fs::path& path() const { return _path; }
-    [[nodiscard]] bool isMounted() const { return !_mounted.empty(); }
-
-private:
-    TemporaryFolder _scratch;
-    fs::path _path;
-    fs::path _mounted;
-    fs::path _shared;
-};
-
 /// With a folder of the data folder, given as the parameter, a link to one on another disk, as a user who keeps part
 /// of it elsewhere has it.
-/// Lets the test mount file systems of its own, where it may.
-void takeMountsOfItsOwn() {
-    mountsOfItsOwn = mountsOfItsOwn ||
-                     (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
-}
-
 class PacksThroughALink : public Packs, public testing::WithParamInterface<std::string> {
 public:
     static void SetUpTestSuite() { takeMountsOfItsOwn(); }
@@ -771,7 +716,7 @@ TEST_P(PacksThroughALink, AfterAKillAtAnyMomentTheNextStartFindsThePackWholeOrSt
             if (copying) {
                 const auto place = data / fs::path(file.nativePath()).lexically_relative(harness.dataFolder());
                 const auto stage = fs::path(stages.begin()->first).stem().string();
-                kill.copying = place.string() + "." + stage + ".part";
+                kill.copying = (place.parent_path() / (".copy." + stage + ".part")).string();
                 writeFile(kill.copying, "half a copy");
             }
         }

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fmt/core.h>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -58,6 +61,46 @@ void ReadOnly::changeRights(std::filesystem::perm_options change) const {
     std::filesystem::permissions(_folder, std::filesystem::perms::owner_write, change);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(_folder)) {
         std::filesystem::permissions(entry, std::filesystem::perms::owner_write, change);
+    }
+}
+
+namespace {
+
+/// Whether the process has mounts of its own, which go with it.
+bool mountsOfItsOwn = false;
+
+} // namespace
+
+void takeMountsOfItsOwn() {
+    mountsOfItsOwn = mountsOfItsOwn ||
+                     (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+}
+
+FolderOnAnotherDisk::FolderOnAnotherDisk(const std::filesystem::path& than, const std::string& size) {
+    const auto mountPoint = _scratch.path() / "disk";
+    std::filesystem::create_directory(mountPoint);
+    if (mountsOfItsOwn && mount("zorbel-test", mountPoint.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0) {
+        _mounted = mountPoint;
+        _path = mountPoint;
+    } else if (std::string shared = "/dev/shm/zorbel-test-XXXXXX"; mkdtemp(shared.data())) {
+        _shared = shared;
+        _path = shared;
+    }
+    struct stat one {};
+    struct stat other {};
+    if (_path.empty() || stat(_path.c_str(), &one) != 0 || stat(than.c_str(), &other) != 0 ||
+        one.st_dev == other.st_dev) {
+        _path.clear();
+    }
+}
+
+FolderOnAnotherDisk::~FolderOnAnotherDisk() {
+    if (!_mounted.empty()) {
+        umount2(_mounted.c_str(), MNT_DETACH);
+    }
+    if (!_shared.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_shared, ignored);
     }
 }
 

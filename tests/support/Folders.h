@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <linux/capability.h>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zorbel::test {
@@ -54,6 +55,31 @@ private:
 
     std::filesystem::path _folder;
     std::optional<WithoutRootRights> _asAnotherUser;
+};
+
+/// Lets the test mount file systems of its own, where it may: call it while the process has one thread, before the
+/// test's harness, as in `SetUpTestSuite`. The mounts go with the process.
+void takeMountsOfItsOwn();
+
+/// A folder on another file system than the given folder's, for as long as it lives: a tmpfs that the test mounts, if
+/// `takeMountsOfItsOwn` let it, or else one in /dev/shm, which is another on most systems. None when neither can be
+/// had.
+class FolderOnAnotherDisk {
+public:
+    explicit FolderOnAnotherDisk(const std::filesystem::path& than, const std::string& size = "256m");
+    FolderOnAnotherDisk(const FolderOnAnotherDisk&) = delete;
+    FolderOnAnotherDisk& operator=(const FolderOnAnotherDisk&) = delete;
+    ~FolderOnAnotherDisk();
+
+    /// Empty when there is none.
+    [[nodiscard]] const std::filesystem::path& path() const { return _path; }
+    [[nodiscard]] bool isMounted() const { return !_mounted.empty(); }
+
+private:
+    TemporaryFolder _scratch;
+    std::filesystem::path _path;
+    std::filesystem::path _mounted;
+    std::filesystem::path _shared;
 };
 
 /// Writes a file, making the folders above it.

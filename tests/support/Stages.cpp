@@ -42,10 +42,10 @@ void writeJournal(const fs::path& stage, std::string_view content) {
     writeFile(stage / "journal", content);
 }
 
-void killedAfterItsSteps(const fs::path& data) {
-    const auto stage = data / "temp/1-0.staging";
-    writeJournal(stage, journal({"Rstorage/assets/a.txt", "Astorage/assets/b.txt"}));
-    writeFile(stage / "old/storage/assets/a.txt", "the replaced file");
+void killedAfterItsSteps(const fs::path& data, std::string_view stage) {
+    const auto folder = data / "temp" / stage;
+    writeJournal(folder, journal({"Rstorage/assets/a.txt", "Astorage/assets/b.txt"}));
+    writeFile(folder / "old/storage/assets/a.txt", "the replaced file");
     writeFile(data / "storage/assets/a.txt", "its replacement");
     writeFile(data / "storage/assets/b.txt", "an added file");
 }

@@ -11,7 +11,7 @@ namespace zorbel::platform::stage {
 namespace fs = std::filesystem;
 
 File partBeside(const File& destination, const File& stage) {
-    return File(fmt::format("{}.{}.part", destination.nativePath(), fs::path(stage.nativePath()).stem().string()));
+    return destination.parent().resolvePath(fmt::format(".copy.{}.part", fs::path(stage.nativePath()).stem().string()));
 }
 
 namespace {

@@ -52,6 +52,10 @@ bool isMissing(const std::string& path) {
     if (errno != ENOENT) {
         throw IOError(fmt::format("Cannot write {}: {}", path, std::generic_category().message(errno)));
     }
+    // Nothing can be made in its place: the link stands there, to a disk that is not there say.
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        throw IOError(fmt::format("Cannot write {}: It is a link that leads nowhere", path));
+    }
     return true;
 }
 
@@ -81,6 +85,37 @@ bool remove(const File& stage, const Check& held) {
         // The held folder has gone: what is left is that folder's to clear, at its next start.
     }
     return removed;
+}
+
+JournalRemoval removeJournal(const File& stage, const Check& check, const Check& held, bool durable) {
+    const auto journal = stage.resolvePath(JOURNAL);
+    JournalRemoval removal;
+    try {
+        check(journal, [&] {
+            if (unlink(journal.nativePath().c_str()) != 0 && errno != ENOENT) {
+                fail(journal.nativePath());
+            }
+            if (durable) {
+                syncFolder(stage);
+            }
+        });
+    } catch (const std::exception& error) {
+        removal.failure = error.what();
+    }
+    try {
+        held(journal, [&] {
+            if (struct stat status{}; lstat(journal.nativePath().c_str(), &status) == 0) {
+                removal.gone = false;
+            } else if (errno == ENOENT) {
+                removal.gone = true;
+            } else {
+                fail(journal.nativePath());
+            }
+        });
+    } catch (const std::exception& error) {
+        removal.failure = removal.failure.value_or(error.what());
+    }
+    return removal;
 }
 
 } // namespace zorbel::platform::stage

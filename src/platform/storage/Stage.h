@@ -64,7 +64,7 @@ void tell(const std::string& line);
 
 enum class Found { Nothing, File, Other };
 /// Whether nothing is at the path, as the writes go there, through links. What cannot be looked up, as behind a link
-/// loop, is not taken for missing.
+/// loop, is not taken for missing, nor is a link that leads nowhere: either throws, and says what is there.
 bool isMissing(const std::string& path);
 /// A link that leads nowhere is moved aside and back as a file would be. What cannot be looked up, through a link loop
 /// or a folder that cannot be searched say, is not taken for missing.
@@ -72,6 +72,18 @@ Found kindOf(const std::string& path);
 void syncFolder(const File& folder);
 /// Removes the stage and all in it, links and not what they lead to. Says whether it has gone.
 bool remove(const File& stage, const Check& held);
+
+/// What the removal of a stage's journal came to. Whatever the calls said, only the journal's absence tells whether it
+/// has gone.
+struct JournalRemoval {
+    /// Whether the journal is gone; none when that cannot be told.
+    std::optional<bool> gone;
+    /// What failed on the way, if anything did.
+    std::optional<std::string> failure;
+};
+/// Unlinks the stage's journal, and syncs the stage's folder when `durable`, through `check`; then looks, through
+/// `held`, whether the journal is gone.
+[[nodiscard]] JournalRemoval removeJournal(const File& stage, const Check& check, const Check& held, bool durable);
 
 // The journal.
 [[nodiscard]] std::string journalOf(const std::vector<Step>& steps);
@@ -84,8 +96,10 @@ std::optional<std::vector<Step>> readJournal(const File& stage);
 
 // Moves across file systems.
 /// Where a file that crosses to another file system is copied before it is renamed over its destination: beside it,
-/// under the name of an unfinished write of the stage's process. The next start clears such a name away, where
-/// `File::removeUnfinishedWrites` does not look too, below a link: the undo of each step of a journal removes it.
+/// under a short name of the stage's own in its folder, so that the longest name crosses too. A stage copies one file
+/// at a time, and each copy is renamed or removed before the next begins, so one name in a folder serves them all. It
+/// is the name of an unfinished write of the stage's process: the next start clears it away, and where
+/// `File::removeUnfinishedWrites` does not look, below a link, the undo of each step of a journal removes it.
 File partBeside(const File& destination, const File& stage);
 /// A rename, as fast as one, or a copy where the two lie on different file systems: the destination is then replaced
 /// by a whole copy, and the source stays, in the stage, which goes as a whole.

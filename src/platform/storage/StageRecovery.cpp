@@ -1,6 +1,7 @@
 #include "platform/storage/FileSystem.h"
 #include "platform/storage/Stage.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -70,23 +71,15 @@ bool isGone(const File& dataFolder, std::string_view path, const std::string& pl
 /// the steps again, over what is written after them. Then what is left of the stage is only garbage, to be removed
 /// when it can be. Gives the reason why the journal could not go, if it could not.
 std::optional<std::string> closeStage(const File& stage, const Check& held, bool durable) {
-    const auto journal = stage.resolvePath(JOURNAL);
-    try {
-        held(journal, [&] {
-            if (unlink(journal.nativePath().c_str()) != 0 && errno != ENOENT) {
-                fail(journal.nativePath());
-            }
-            if (durable) {
-                syncFolder(stage);
-            }
-            if (struct stat status{}; lstat(journal.nativePath().c_str(), &status) == 0) {
-                fail(journal.nativePath(), EEXIST);
-            } else if (errno != ENOENT) {
-                fail(journal.nativePath());
-            }
-        });
-    } catch (const std::exception& error) {
-        return error.what();
+    const auto removal = removeJournal(stage, held, held, durable);
+    if (removal.gone != true) {
+        return removal.failure.value_or(
+            fmt::format("Cannot write {}: {}", stage.resolvePath(JOURNAL).nativePath(), std::strerror(EEXIST)));
+    }
+    if (removal.failure) {
+        // Its steps are all done or undone, and nothing stands for them any more.
+        tell(fmt::format("The install {} is closed, though the removal of its journal failed: {}", stage.nativePath(),
+                         *removal.failure));
     }
     remove(stage, held);
     return std::nullopt;
