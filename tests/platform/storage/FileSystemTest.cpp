@@ -201,7 +201,12 @@ TEST(FileSystemTest, NothingDoneToTheLockFileOfEarlierVersionsUndoesTheHoldOrSta
          [&] {
              replaceLock([&] { writeFile(lock, ""); });
              fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
-             ASSERT_EQ(chown(lock.c_str(), NOBODY, NOBODY), 0);
+             // A user who is not root cannot give a file away, and cannot open one of no permissions either.
+             if (geteuid() != 0) {
+                 fs::permissions(lock, fs::perms::none);
+             } else {
+                 ASSERT_EQ(chown(lock.c_str(), NOBODY, NOBODY), 0);
+             }
          }},
         {"left by a run as another user, which this one can only read",
          [&] { fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); }},
@@ -251,6 +256,9 @@ TEST(FileSystemTest, TheDefaultDataFolderLiesBelowAnAbsoluteHomeOrElseTheAccount
     }
 
     // Nor is the working directory a fallback for an account that the user database does not know.
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "Only root can become a user that the user database does not know";
+    }
     ASSERT_EQ(getpwuid(STRANGER), nullptr);
     const pid_t child = fork();
     if (child == 0) {
