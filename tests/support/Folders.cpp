@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zorbel::test {
 
@@ -30,8 +31,25 @@ TemporaryFolder::TemporaryFolder() {
 }
 
 TemporaryFolder::~TemporaryFolder() {
+    std::error_code failed;
+    if (std::filesystem::remove_all(_path, failed); !failed) {
+        return;
+    }
+    // A user who is not root first needs the rights to enter and empty what a test has closed to them.
+    namespace fs = std::filesystem;
     std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
+    for (std::vector<fs::path> folders{_path}; !folders.empty();) {
+        const auto folder = std::move(folders.back());
+        folders.pop_back();
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (fs::directory_iterator entry(folder, ignored), end; !ignored && entry != end; entry.increment(ignored)) {
+            if (entry->symlink_status(ignored).type() == fs::file_type::directory) {
+                folders.push_back(entry->path());
+            }
+        }
+        ignored.clear();
+    }
+    fs::remove_all(_path, ignored);
 }
 
 WithoutRootRights::WithoutRootRights() {

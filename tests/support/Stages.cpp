@@ -12,11 +12,16 @@ namespace fs = std::filesystem;
 
 std::map<std::string, std::string> snapshot(const fs::path& folder, const fs::path& skipped) {
     std::map<std::string, std::string> entries;
-    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    // What the test itself may not look into, as a user who is not root, is shown as such, and the same each time.
+    for (auto entry = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied);
+         entry != fs::recursive_directory_iterator(); ++entry) {
         const auto path = entry->path().lexically_relative(folder).string();
-        const auto status = entry->symlink_status();
+        std::error_code unknown;
+        const auto status = entry->symlink_status(unknown);
         if (entry->path() == skipped) {
             entry.disable_recursion_pending();
+        } else if (unknown) {
+            entries[path] = "(not to be looked at)";
         } else if (fs::is_symlink(status)) {
             entries[path] = "(link to " + fs::read_symlink(entry->path()).string() + ")";
         } else if (fs::is_directory(status)) {

@@ -24,7 +24,8 @@ void removeEntry(int folder, const char* name) {
 /// Every path below the folder, relative to it, as root sees it.
 std::set<std::string> pathsBelow(const fs::path& folder) {
     std::set<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    // A user who is not root cannot look into what the walk passes over, as root can.
+    for (const auto& entry : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied)) {
         paths.insert(entry.path().lexically_relative(folder));
     }
     return paths;
