@@ -1,6 +1,7 @@
 #include "platform/storage/FileSystem.h"
 
 #include "platform/core/Limits.h"
+#include "platform/storage/OpenFolder.h"
 #include "platform/storage/StagedFiles.h"
 
 #include <algorithm>
@@ -83,35 +84,8 @@ private:
     std::size_t _first = END;
 };
 
-/// A folder held open to look up the names in it, or none.
-class Held {
-public:
-    explicit Held(int number = -1) : _number(number) {}
-    Held(Held&& other) noexcept : _number(std::exchange(other._number, -1)) {}
-    Held& operator=(Held&& other) noexcept {
-        if (this != &other) {
-            Held gone(std::exchange(_number, std::exchange(other._number, -1)));
-        }
-        return *this;
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (_number >= 0) {
-            close(_number);
-        }
-    }
-
-    [[nodiscard]] int number() const { return _number; }
-    /// The folder, which this then no longer holds.
-    Held take() { return Held(std::exchange(_number, -1)); }
-
-private:
-    int _number;
-};
-
-Held openFolder(int folder, const char* name) {
-    return Held(openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+OpenFolder openFolder(int folder, const char* name) {
+    return OpenFolder(openat(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 /// Reads an absolute path as the system looks it up, part by part, each in the folder held open before it, so that a
@@ -151,7 +125,7 @@ private:
         if (_written > 0) {
             --_written;
         } else if (_above.number() >= 0) {
-            _folder = _above.take();
+            _folder = std::move(_above);
         } else if (_folder = openFolder(_folder.number(), ".."); _folder.number() < 0) {
             _folder = openFolder(AT_FDCWD, _done.c_str());
         }
@@ -178,14 +152,14 @@ private:
         if (read.starts_with('/')) {
             _done = "/";
             _folder = openFolder(AT_FDCWD, "/");
-            _above = Held();
+            _above = OpenFolder();
         }
         _rest.push(read);
         return true;
     }
 
     bool enter(const std::string& part, const struct stat& status) {
-        auto child = S_ISDIR(status.st_mode) ? openFolder(_folder.number(), part.c_str()) : Held();
+        auto child = S_ISDIR(status.st_mode) ? openFolder(_folder.number(), part.c_str()) : OpenFolder();
         if (child.number() < 0) {
             return false;
         }
@@ -196,9 +170,9 @@ private:
 
     Rest _rest;
     std::string _done = "/";
-    Held _folder = openFolder(AT_FDCWD, "/");
+    OpenFolder _folder = openFolder(AT_FDCWD, "/");
     /// The folder above, while it is held: one that cannot be searched cannot be left by its "..".
-    Held _above;
+    OpenFolder _above;
     /// The parts at the end of `_done` that are taken as they are written, below `_folder`.
     std::size_t _written = 0;
     std::size_t _links = 0;

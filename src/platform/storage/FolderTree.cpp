@@ -1,5 +1,7 @@
 #include "platform/storage/FolderTree.h"
 
+#include "platform/storage/OpenFolder.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,12 +70,12 @@ std::optional<Level> levelOf(int folder, std::string name, const std::function<v
 }
 
 /// Opens the folder above the open one, as long as it is the folder that the walk came down from.
-int parentOf(int folder, const Level& above) {
-    const int parent = openat(folder, "..", FOLDER_FLAGS);
+OpenFolder parentOf(int folder, const Level& above) {
+    OpenFolder parent(openat(folder, "..", FOLDER_FLAGS));
     struct stat status {};
-    if (parent >= 0 && (fstat(parent, &status) != 0 || status.st_dev != above.device || status.st_ino != above.node)) {
-        close(parent);
-        return -1;
+    if (parent.number() >= 0 &&
+        (fstat(parent.number(), &status) != 0 || status.st_dev != above.device || status.st_ino != above.node)) {
+        return OpenFolder();
     }
     return parent;
 }
@@ -81,19 +83,11 @@ int parentOf(int folder, const Level& above) {
 /// A walk below an open folder, which it closes.
 class Walk {
 public:
-    Walk(int root, std::function<void(int folder, const char* name)> visit, bool removeFolders)
-        : _folder(root), _visit(std::move(visit)), _removeFolders(removeFolders) {}
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-    ~Walk() {
-        if (_above >= 0) {
-            close(_above);
-        }
-        close(_folder);
-    }
+    Walk(OpenFolder root, std::function<void(int folder, const char* name)> visit, bool removeFolders)
+        : _folder(std::move(root)), _visit(std::move(visit)), _removeFolders(removeFolders) {}
 
     bool run() {
-        auto first = levelOf(_folder, "", _visit);
+        auto first = levelOf(_folder.number(), "", _visit);
         if (!first) {
             return false;
         }
@@ -113,48 +107,44 @@ private:
     /// Into the folder of that name in the open one, once it is listed. One that cannot be opened or listed is passed
     /// over alone; as with `rm -rf`, it goes when it is empty.
     void goDown(const std::string& name) {
-        const int child = openat(_folder, name.c_str(), FOLDER_FLAGS);
-        if (child < 0 && (errno == ENOTDIR || errno == ELOOP)) {
-            _visit(_folder, name.c_str()); // no folder, or no longer one
+        OpenFolder child(openat(_folder.number(), name.c_str(), FOLDER_FLAGS));
+        if (child.number() < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+            _visit(_folder.number(), name.c_str()); // no folder, or no longer one
             return;
         }
-        auto below = child >= 0 ? levelOf(child, name, _visit) : std::nullopt;
+        auto below = child.number() >= 0 ? levelOf(child.number(), name, _visit) : std::nullopt;
         if (!below) {
-            if (child >= 0) {
-                close(child);
-            }
-            if (!_removeFolders || unlinkat(_folder, name.c_str(), AT_REMOVEDIR) != 0) {
+            child = OpenFolder();
+            if (!_removeFolders || unlinkat(_folder.number(), name.c_str(), AT_REMOVEDIR) != 0) {
                 _whole = false;
             }
             return;
         }
-        if (_above >= 0) {
-            close(_above);
-        }
-        _above = std::exchange(_folder, child);
+        _above = std::exchange(_folder, std::move(child));
         _levels.push_back(std::move(*below));
     }
 
     /// Back to the folder above, where it is held, or else by "..", so that no descriptor is held for each level on the
     /// way down. Says whether it could.
     bool goUp() {
-        const int parent = _above >= 0 ? std::exchange(_above, -1) : parentOf(_folder, _levels[_levels.size() - 2]);
-        if (parent < 0) {
+        auto parent =
+            _above.number() >= 0 ? std::move(_above) : parentOf(_folder.number(), _levels[_levels.size() - 2]);
+        if (parent.number() < 0) {
             _whole = false; // it has been moved while it was walked
             return false;
         }
-        close(std::exchange(_folder, parent));
-        if (_removeFolders && unlinkat(_folder, _levels.back().name.c_str(), AT_REMOVEDIR) != 0) {
+        _folder = std::move(parent);
+        if (_removeFolders && unlinkat(_folder.number(), _levels.back().name.c_str(), AT_REMOVEDIR) != 0) {
             _whole = false;
         }
         _levels.pop_back();
         return true;
     }
 
-    int _folder;
+    OpenFolder _folder;
     /// The folder above the open one, until the walk goes up from it: a folder that can be listed but not searched
     /// cannot be left by its "..". The one above that was searched to come down, so its ".." can be.
-    int _above = -1;
+    OpenFolder _above;
     std::vector<Level> _levels;
     std::function<void(int folder, const char* name)> _visit;
     bool _removeFolders;
@@ -164,14 +154,14 @@ private:
 } // namespace
 
 bool walk(const std::string& root, const std::function<void(int folder, const char* name)>& visit, bool removeFolders) {
-    const int folder = open(root.c_str(), FOLDER_FLAGS);
-    return folder >= 0 && Walk(folder, visit, removeFolders).run();
+    OpenFolder folder(open(root.c_str(), FOLDER_FLAGS));
+    return folder.number() >= 0 && Walk(std::move(folder), visit, removeFolders).run();
 }
 
 bool removeAll(const std::string& root) {
     // Opened once, and never through a link, so that nothing put in its place meanwhile is emptied.
-    const int folder = open(root.c_str(), FOLDER_FLAGS);
-    if (folder < 0) {
+    OpenFolder folder(open(root.c_str(), FOLDER_FLAGS));
+    if (folder.number() < 0) {
         if (errno == ENOENT) {
             return true;
         }
@@ -181,7 +171,7 @@ bool removeAll(const std::string& root) {
         return rmdir(root.c_str()) == 0 || errno == ENOENT; // one that cannot be listed goes when it is empty
     }
     const auto removeFile = [](int below, const char* name) { unlinkat(below, name, 0); };
-    const bool emptied = Walk(folder, removeFile, true).run();
+    const bool emptied = Walk(std::move(folder), removeFile, true).run();
     return rmdir(root.c_str()) == 0 || (emptied && errno == ENOENT);
 }
 

@@ -10,12 +10,6 @@
 
 namespace zorbel::platform::stage {
 
-OpenFolder::~OpenFolder() {
-    if (number >= 0) {
-        close(number);
-    }
-}
-
 FileSystem& fileSystem() {
     return Runtime::current().service<FileSystem>();
 }

@@ -1,6 +1,7 @@
 // What the parts of a staged commit share: the layout of a stage, its steps, and the checks that every change makes.
 #pragma once
 
+#include "platform/storage/OpenFolder.h"
 #include "platform/storage/StagedFiles.h"
 
 #include <fmt/core.h>
@@ -43,15 +44,6 @@ constexpr std::string_view JOURNAL = "journal";
 class Damaged : public Error {
 public:
     using Error::Error;
-};
-
-/// An open folder, closed when it goes; none when its number is negative.
-struct OpenFolder {
-    explicit OpenFolder(int opened) : number(opened) {}
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder();
-    int number;
 };
 
 [[nodiscard]] FileSystem& fileSystem();

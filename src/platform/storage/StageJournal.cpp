@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <unordered_set>
 #include <utility>
 
 namespace zorbel::platform::stage {
@@ -94,7 +93,7 @@ int openBelow(int top, const std::string& path) {
     for (std::size_t start = 0; start < path.size();) {
         const auto end = std::min(path.find('/', start), path.size());
         const auto part = path.substr(start, end - start);
-        const int at = folder ? folder->number : top;
+        const int at = folder ? folder->number() : top;
         const int next = openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
             const int reason = errno;
@@ -106,61 +105,58 @@ int openBelow(int top, const std::string& path) {
         folder.emplace(next);
         start = end + 1;
     }
-    return std::exchange(folder->number, -1);
+    return folder->release();
 }
 
 /// A replaced file is put back from the stage, which holds it in folders of its own: a link among them would put back,
-/// and so take away, a file from elsewhere. Each folder that holds one is looked up once, however many it holds, and
-/// below the stage's descriptor, so the length of the data folder's real path costs nothing; the files of the last one
-/// through its own.
+/// and so take away, a file from elsewhere. Each file is looked up through its folder, which is opened below the
+/// stage's descriptor, with no link on the way, whenever it is not the step before's: no look-up costs more than the
+/// step's own path, so the whole costs what the journal's bytes do, and the length of the data folder's real path
+/// costs nothing.
 void expectOwnFiles(const File& stage, const std::vector<Step>& steps, const File& journal) {
-    std::optional<OpenFolder> folder;
-    // Below "old", with no link on the way; or missing.
-    std::unordered_set<std::string_view> checked;
-    std::optional<OpenFolder> last;
-    std::string_view lastChecked;
+    std::optional<OpenFolder> stageFolder;
+    // The folder below "old" that the last step's file lies in, and that folder, open; not open where it is missing.
+    std::optional<std::string_view> keptIn;
+    OpenFolder kept;
     for (const auto& step : steps) {
         if (step.kind != Step::REPLACED_FILE) {
             continue;
         }
-        const auto kept = std::string(OLD_FILES) + step.path;
+        const auto path = std::string(OLD_FILES) + step.path;
         const auto damaged = [&] {
             return Damaged(
                 fmt::format("The journal {} is damaged: what its step {} replaced, {}, is no file of its own",
-                            journal.nativePath(), &step - steps.data() + 1, stage.resolvePath(kept).nativePath()));
+                            journal.nativePath(), &step - steps.data() + 1, stage.resolvePath(path).nativePath()));
         };
-        if (!folder) {
-            folder.emplace(open(stage.nativePath().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (folder->number < 0) {
+        if (!stageFolder) {
+            stageFolder.emplace(open(stage.nativePath().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (stageFolder->number() < 0) {
                 throw cannotRead(stage.nativePath(), errno);
             }
         }
         const auto slash = step.path.rfind('/');
-        const auto keptIn = std::string_view(step.path).substr(0, slash == std::string::npos ? 0 : slash);
-        if (!last || keptIn != lastChecked) {
-            last.reset();
-            if (!checked.contains(keptIn)) {
-                const auto within = std::string(OLD_FILES) + std::string(keptIn);
-                last.emplace(openBelow(folder->number, within));
-                if (last->number < 0 && errno != ENOENT) {
-                    if (errno == ELOOP || errno == ENOTDIR) {
-                        throw damaged();
-                    }
-                    throw cannotRead(stage.resolvePath(within).nativePath(), errno);
+        const auto folder = std::string_view(step.path).substr(0, slash == std::string::npos ? 0 : slash);
+        if (folder != keptIn) {
+            keptIn = folder;
+            const auto within = std::string(OLD_FILES) + std::string(folder);
+            kept = OpenFolder(openBelow(stageFolder->number(), within));
+            if (kept.number() < 0 && errno != ENOENT) {
+                if (errno == ELOOP || errno == ENOTDIR) {
+                    throw damaged();
                 }
-                checked.insert(keptIn);
+                throw cannotRead(stage.resolvePath(within).nativePath(), errno);
             }
-            lastChecked = keptIn;
         }
-        const bool inLast = last && last->number >= 0;
+        if (kept.number() < 0) {
+            continue; // nothing was kept there
+        }
         const auto name = slash == std::string::npos ? step.path : step.path.substr(slash + 1);
         struct stat status {};
-        if (fstatat(inLast ? last->number : folder->number, inLast ? name.c_str() : kept.c_str(), &status,
-                    AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(kept.number(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
                 continue; // nothing was kept
             }
-            throw cannotRead(stage.resolvePath(kept).nativePath(), errno);
+            throw cannotRead(stage.resolvePath(path).nativePath(), errno);
         }
         if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
             throw damaged();

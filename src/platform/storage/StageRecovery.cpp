@@ -22,7 +22,7 @@ namespace {
 /// searched. A place that is missing so may still hold what the commit put there.
 bool isGone(const File& dataFolder, std::string_view path, const std::string& place) {
     const OpenFolder top(open(dataFolder.nativePath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (top.number < 0) {
+    if (top.number() < 0) {
         fail(place);
     }
     // Where each folder on the way ends in the path.
@@ -32,9 +32,9 @@ bool isGone(const File& dataFolder, std::string_view path, const std::string& pl
     }
     const auto openWay = [&](std::size_t folders) {
         const auto way = folders == 0 ? std::string(".") : std::string(path.substr(0, ends[folders - 1]));
-        return openat(top.number, way.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return openat(top.number(), way.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     };
-    if (const OpenFolder whole(openWay(ends.size())); whole.number >= 0) {
+    if (const OpenFolder whole(openWay(ends.size())); whole.number() >= 0) {
         return false;
     }
     int reason = errno;
@@ -42,7 +42,7 @@ bool isGone(const File& dataFolder, std::string_view path, const std::string& pl
     std::size_t missed = ends.size();
     while (missed - reached > 1) {
         const auto middle = reached + (missed - reached) / 2;
-        if (const OpenFolder folder(openWay(middle)); folder.number >= 0) {
+        if (const OpenFolder folder(openWay(middle)); folder.number() >= 0) {
             reached = middle;
         } else {
             reason = errno;
@@ -50,13 +50,13 @@ bool isGone(const File& dataFolder, std::string_view path, const std::string& pl
         }
     }
     const OpenFolder above(openWay(reached));
-    if (above.number < 0) {
+    if (above.number() < 0) {
         fail(place);
     }
     const auto start = reached == 0 ? 0 : ends[reached - 1] + 1;
     const std::string name(path.substr(start, ends[reached] - start));
     if (struct stat status{}; reason == ENOENT &&
-                              fstatat(above.number, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              fstatat(above.number(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                               S_ISLNK(status.st_mode)) {
         throw IOError(fmt::format("Cannot write {}: The link {}/{} leads nowhere", place, dataFolder.nativePath(),
                                   path.substr(0, ends[reached])));
